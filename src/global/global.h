@@ -1,0 +1,72 @@
+#pragma once
+
+// The data layer: tables, data files, submission logs, field lists and
+// variables. Qt6::Core only; failures are reported through Reporter.
+
+#include "types.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// ---- tables ---------------------------------------------------------------
+
+// The few operations ShowCategory needs from a list control.
+class SiteListControl {
+public:
+    virtual ~SiteListControl() = default;
+    virtual void beginUpdate() = 0;
+    virtual void endUpdate() = 0;
+    virtual int count() const = 0;
+    virtual void deleteAt(int row) = 0;
+    virtual void append(const QString &text) = 0;
+};
+
+void ShowCategory(int category, SiteListControl &list);
+void DeleteSite(int index);
+void DeleteProfile(int index);
+enum class ShrinkMode { Delete, Edit };
+void ShrinkCategoryView(int row, ShrinkMode mode);
+bool ProfileExists(const QString &name);
+
+// ---- data files ------------------------------------------------------------
+
+inline constexpr const char *SitesFileName = "Sites.qsf";
+inline constexpr const char *ProfilesFileName = "Profile.qpf";
+
+void LoadSites();
+void LoadProfiles();
+void SaveSites();
+void SaveProfiles();
+
+// ---- submission logs (base path = "log/" + profile name) --------------------
+
+void CreateLog(const QString &basePath);
+void WriteLog(const QString &basePath);
+void ReadLog(const QString &basePath);
+void RemoveFromLog(const QString &basePath, const QString &url);
+void AppendToLog(const QString &basePath, const QString &url);
+
+// ---- field lists and variables ---------------------------------------------
+
+QStringList SplitList(const QString &text);
+QString JoinList(const QStringList &items);
+bool IsInList(const QStringList &items, const QString &text);
+QString MergeFieldList(const QString &text);
+bool ListsMatch(const QString &fields, const QString &values);
+QString ResolveVariable(const QString &item, int profileIndex);
+QString GetDomain(const QString &address);
+bool DomainExists(const QString &address);
+QString GetLink(const QString &key);
+
+// The 32 variable names in table order, as the user sees them
+// ("First Name" ... "Lisence").
+const QStringList &VariableNames();
+
+// Rename prompt loop. `ask` shows the prompt with a default and returns the
+// answer, or nullopt when cancelled. Returns the new name followed by ":".
+QString AskVariableName(const QString &label,
+                        const std::function<std::optional<QString>(const QString &)> &ask);
+// Same, through the installed Reporter's prompt.
+QString AskVariableName(const QString &label);

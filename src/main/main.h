@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+namespace Ui {
+class TForm1;
+}
+class BrowserPane;
+
+// The main window: colour-coded site list of one category, Info panel,
+// profile box, automation options, skins and the browser pane.
+//
+// Control names (objectName == member of Ui::TForm1):
+//   Button1 "Help", Button2 "About", Button3 "Make Money!"
+//   BitBtn1..BitBtn6 square buttons: Go to Site, Previous Site, Next Site,
+//     Fill, Fill Login Info, Mark as Done; BitBtn7 / BitBtn8 small up / down
+//   CheckBox1 "Auto Fill", CheckBox2 "Auto Login"
+//   ComboBox1 skins, ComboBox2 profiles (Button4/5/6 Add/Edit/Delete),
+//   ComboBox3 categories
+//   ListBox1 sites, Label1 count, Button7/8/9 site Add/Edit/Delete,
+//   Info panel: Edit1 "Site No:", Edit2 "Name:", Memo1 "URL:", Edit3 "Submitted:"
+//   Button10 "Save", Button11 "Back Up", Button12 "Restore"
+//   BrowserPane1: the browser pane
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    Ui::TForm1 *ui;
+
+    // Row selected in the site list, -1 when none.
+    int SelectedRow() const;
+    // Index in Sites of the selected row's site, -1 when none.
+    int SelectedSite() const;
+    // Entry selected in the profile box (= index in Profiles), -1 when none.
+    int SelectedProfile() const;
+
+    void ShowSiteInfo(int row);
+    void ClearSiteInfo();
+    void UpdateSiteCount();        // "N Site(s)"
+    void ComboBox2Change();        // profile box change: ReadLog + repaint
+    BrowserPane *browserPane() const;
+
+    // Submission workflow (main_workflow.cpp).
+    void BitBtn1Click(); // Go to Site
+    void BitBtn2Click(); // Previous Site
+    void BitBtn3Click(); // Next Site
+    void BitBtn4Click(); // Fill
+    void BitBtn5Click(); // Fill Login Info
+    void BitBtn6Click(); // Mark as Done
+    void BitBtn7Click(); // move selection up
+    void BitBtn8Click(); // move selection down
+    void ListBox1DblClick();
+    void DocumentComplete(bool topLevel); // automation before the pane's status
+
+    // Site and profile commands (main_commands.cpp).
+    void Button4Click();  // profile Add
+    void Button5Click();  // profile Edit
+    void Button6Click();  // profile Delete
+    void Button7Click();  // site Add
+    void Button8Click();  // site Edit
+    void Button9Click();  // site Delete
+    void Button10Click(); // Save
+    void Button11Click(); // Back Up
+    void Button12Click(); // Restore
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};
