@@ -2,11 +2,13 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 
 namespace Ui {
 class TForm1;
 }
 class BrowserPane;
+class SiteListControl;
 
 // The main window: colour-coded site list of one category, Info panel,
 // profile box, automation options, skins and the browser pane.
@@ -39,9 +41,18 @@ public:
 
     void ShowSiteInfo(int row);
     void ClearSiteInfo();
-    void UpdateSiteCount();        // "N Site(s)"
-    void ComboBox2Change();        // profile box change: ReadLog + repaint
+    void UpdateSiteCount(); // "N Site(s)"
+    void ComboBox2Change(); // profile box change: ReadLog + repaint
     BrowserPane *browserPane() const;
+    // The site list as ShowCategory fills it.
+    SiteListControl &SiteList();
+
+    void ComboBox1Change(); // skins box: apply the chosen skin
+    void ComboBox3Change(); // category box: rebuild the list, clear the Info panel
+    void ListBox1Click();   // show the selected row's details
+    void Button1Click();    // Help
+    void Button2Click();    // About
+    void Button3Click();    // Make Money!
 
     // Submission workflow (main_workflow.cpp).
     void BitBtn1Click(); // Go to Site
@@ -68,4 +79,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void ConnectControls();
+    void RestoreSettings();
+    void LoadSkins(int storedSkin);
+    void SaveSettings();
+
+    std::unique_ptr<SiteListControl> siteList_;
 };

@@ -1,0 +1,56 @@
+#include "main.h"
+#include "application.h"
+#include "checkprevious.h"
+#include "codepage.h"
+#include "forms.h"
+#include "messagebox.h"
+#include "report.h"
+#include "screenshot.h"
+
+#include <QScreen>
+#include <QStyle>
+#include <iostream>
+
+namespace {
+constexpr int MaxInstances = 1;
+
+void BringToFront(QWidget *window) {
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void ShowMainWindow(TForm1 *window) {
+    if (const QScreen *screen = window->screen())
+        window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
+                                                screen->availableGeometry()));
+    window->showMaximized();
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    KelvaneApplication app(argc, argv);
+    InstanceWindow instance;
+    try {
+        if (CheckPreviousInstance(&instance, MaxInstances))
+            return 0;
+    } catch (const KelvaneError &error) {
+        std::cerr << error.what() << '\n';
+        return 1;
+    }
+    QApplication::setApplicationName("Kelvane");
+    QApplication::setApplicationDisplayName("Kelvane");
+    MessageBoxReporter reporter;
+    SetReporter(&reporter);
+    ApplyCodePageSetting();
+
+    CreateForms();
+    QObject::connect(&instance, &InstanceWindow::activationRequested, [] { BringToFront(Form1); });
+    ShowMainWindow(Form1);
+    ScheduleScreenshotIfAsked(Form1);
+    const int result = app.exec();
+    DestroyForms();
+    SetReporter(nullptr);
+    return result;
+}

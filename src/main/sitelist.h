@@ -1,0 +1,40 @@
+#pragma once
+
+#include "global.h"
+
+#include <QColor>
+#include <QStyledItemDelegate>
+
+class QListWidget;
+
+// Status colour of one site row: red never submitted, yellow due again,
+// green done. `submitted` is a day number, 0 = never; `period` in days.
+QColor SiteStatusColor(int period, double submitted);
+
+inline constexpr int SiteRowHeight = 13;
+
+// ShowCategory's view of the main window's site list.
+class ListBoxSites : public SiteListControl {
+public:
+    explicit ListBoxSites(QListWidget *list) : list_(list) {}
+    void beginUpdate() override;
+    void endUpdate() override;
+    int count() const override;
+    void deleteAt(int row) override;
+    void append(const QString &text) override;
+
+private:
+    QListWidget *list_;
+    bool wereUpdatesEnabled_ = true;
+};
+
+// Paints each row in its site's status colour; the selection shows only
+// through the text colour and the focus frame.
+class SiteRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
