@@ -1,6 +1,303 @@
 #include "Profile.h"
 
-TForm6::TForm6(QWidget *parent) : QDialog(parent)
-{
+#include "Site.h"
+#include "forms.h"
+#include "global.h"
+#include "inifile.h"
+#include "main.h"
+#include "mainlock.h"
+#include "report.h"
+#include "typinglimit.h"
+#include "ui_Profile.h"
+#include "ui_main.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+namespace {
+
+const QString AddCaption = QStringLiteral("Add Profile");
+const QString EditCaption = QStringLiteral("Edit Profile");
+
+// Which box shows which field of the record.
+struct BoxField {
+    const char *box;
+    QString TStringprofile::*field;
+};
+const BoxField BoxFields[] = {
+    {"Edit1", &TStringprofile::firstname},    {"Edit2", &TStringprofile::lastname},
+    {"Edit3", &TStringprofile::fullname},     {"Edit4", &TStringprofile::email},
+    {"Memo1", &TStringprofile::address1},     {"Memo2", &TStringprofile::address2},
+    {"Edit5", &TStringprofile::city},         {"Edit6", &TStringprofile::state},
+    {"Edit7", &TStringprofile::country},      {"Edit8", &TStringprofile::zip},
+    {"Edit9", &TStringprofile::phone},        {"Edit10", &TStringprofile::organization},
+    {"Edit11", &TStringprofile::job},         {"Edit12", &TStringprofile::url},
+    {"Memo3", &TStringprofile::shortdesc},    {"Memo4", &TStringprofile::longdesc},
+    {"Edit13", &TStringprofile::title},       {"Edit14", &TStringprofile::keyword},
+    {"Edit15", &TStringprofile::category},    {"Edit16", &TStringprofile::subcategory},
+    {"Edit17", &TStringprofile::optional1},   {"Edit18", &TStringprofile::optional2},
+    {"Edit19", &TStringprofile::profilename}, {"Edit20", &TStringprofile::optional3},
+    {"Edit21", &TStringprofile::subtitle},    {"Edit22", &TStringprofile::padurl},
+    {"Edit23", &TStringprofile::regnow},      {"Edit24", &TStringprofile::shareit},
+    {"Edit25", &TStringprofile::plimus},      {"Edit26", &TStringprofile::backlink},
+    {"Edit27", &TStringprofile::lisence},     {"Memo5", &TStringprofile::optional4},
+    {"Memo6", &TStringprofile::optional5},
+};
+const char *const AddressBoxes[] = {"Edit12", "Edit22", "Edit26"};
+
+// The profile record keeps this much of a name.
+constexpr int StoredNameWidth = 30;
+
+QString BoxText(const QWidget *box) {
+    if (auto *edit = qobject_cast<const QLineEdit *>(box))
+        return edit->text();
+    return static_cast<const QPlainTextEdit *>(box)->toPlainText();
+}
+
+void SetBoxText(QWidget *box, const QString &text) {
+    if (auto *edit = qobject_cast<QLineEdit *>(box))
+        edit->setText(text);
+    else
+        static_cast<QPlainTextEdit *>(box)->setPlainText(text);
+}
+
+QString CharacterCount(const QPlainTextEdit *memo) {
+    return QStringLiteral("%1 Character(s)").arg(StoredLength(memo->toPlainText()));
+}
+
+QString Counter(const QPlainTextEdit *memo) {
+    return QStringLiteral("(%1/1020 chars)").arg(StoredLength(memo->toPlainText()));
+}
+
+} // namespace
+
+bool IsUsableProfileName(const QString &name) {
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QStringLiteral("..")))
+        return false;
+    for (QChar c : name)
+        if (c.unicode() < 32)
+            return false;
+    return true;
+}
+
+TForm6::TForm6(QWidget *parent) : QDialog(parent), ui(new Ui::TForm6) {
+    ui->setupUi(this);
     setObjectName("Form6");
+    setFixedSize(417, 587);
+    ApplyTypingLimits(this);
+    ConnectControls();
+    FormCreate();
+}
+
+TForm6::~TForm6() {
+    delete ui;
+}
+
+QList<QLabel *> TForm6::AdditionalCaptions() const {
+    return {ui->Label21, ui->Label22, ui->Label28, ui->Label30, ui->Label31};
+}
+
+void TForm6::ConnectControls() {
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm6::Button2Click);
+    connect(ui->Memo3, &QPlainTextEdit::textChanged, this,
+            [this] { ui->Label26->setText(CharacterCount(ui->Memo3)); });
+    connect(ui->Memo4, &QPlainTextEdit::textChanged, this,
+            [this] { ui->Label27->setText(CharacterCount(ui->Memo4)); });
+    connect(ui->Memo5, &QPlainTextEdit::textChanged, this,
+            [this] { ui->Label32->setText(Counter(ui->Memo5)); });
+    connect(ui->Memo6, &QPlainTextEdit::textChanged, this,
+            [this] { ui->Label33->setText(Counter(ui->Memo6)); });
+    for (QLabel *caption : AdditionalCaptions())
+        caption->installEventFilter(this);
+    ui->TabSheet4->installEventFilter(this);
+    for (QPlainTextEdit *memo : {ui->Memo1, ui->Memo2, ui->Memo3, ui->Memo4, ui->Memo5, ui->Memo6})
+        memo->viewport()->installEventFilter(this);
+}
+
+void TForm6::FormCreate() {
+    IniFile ini;
+    const QList<QLabel *> captions = AdditionalCaptions();
+    for (int i = 0; i < captions.size(); ++i) {
+        const QString fallback = QStringLiteral("Additional%1").arg(i + 1);
+        captions[i]->setText(ini.ReadString("additional", fallback.toLower(), fallback) + ':');
+    }
+}
+
+void TForm6::WriteDisplayNames() {
+    try {
+        IniFile ini;
+        const QList<QLabel *> captions = AdditionalCaptions();
+        for (int i = 0; i < captions.size(); ++i)
+            ini.WriteString("additional", QStringLiteral("additional%1").arg(i + 1),
+                            captions[i]->text().chopped(1));
+    } catch (const KelvaneError &error) {
+        Report(ReportKind::Error,
+               QStringLiteral("Cannot save configuration setting. ") + error.message());
+    }
+}
+
+void TForm6::ClearBoxes() {
+    for (const BoxField &pair : BoxFields)
+        SetBoxText(findChild<QWidget *>(pair.box), QString());
+    for (const char *box : AddressBoxes)
+        SetBoxText(findChild<QWidget *>(box), QStringLiteral("http://"));
+}
+
+void TForm6::ShowProfile(const TStringprofile &profile) {
+    for (const BoxField &pair : BoxFields)
+        SetBoxText(findChild<QWidget *>(pair.box), profile.*pair.field);
+}
+
+TStringprofile TForm6::ProfileFromBoxes() const {
+    TStringprofile profile;
+    for (const BoxField &pair : BoxFields)
+        profile.*pair.field = BoxText(findChild<QWidget *>(pair.box));
+    return profile;
+}
+
+void TForm6::AdditionalCaptionClick(QLabel *caption) {
+    caption->setText(AskVariableName(caption->text()));
+    const int number = int(AdditionalCaptions().indexOf(caption)) + 1;
+    if (Form5)
+        Form5->SetAdditionalCaption(number, caption->text().chopped(1));
+}
+
+void TForm6::SetCaptionsBold(QLabel *hovered) {
+    for (QLabel *caption : AdditionalCaptions()) {
+        if (hovered && caption != hovered)
+            continue;
+        QFont font = caption->font();
+        font.setBold(hovered != nullptr);
+        caption->setFont(font);
+    }
+}
+
+void TForm6::ShowNameTab() {
+    ui->PageControl1->setCurrentWidget(ui->TabSheet1);
+    ui->Edit19->setFocus();
+}
+
+bool TForm6::NameIsUsable(const QString &name) {
+    if (name.size() > StoredNameWidth) {
+        Report(ReportKind::Error, QStringLiteral("Profile name is too long: at most %1 "
+                                                 "characters are kept.")
+                                      .arg(StoredNameWidth));
+        ShowNameTab();
+        return false;
+    }
+    if (!IsUsableProfileName(name)) {
+        Report(ReportKind::Error,
+               QStringLiteral("Profile name cannot contain \"/\", \"\\\", \"..\" or control "
+                              "characters, because it also names the profile's log file."));
+        ShowNameTab();
+        return false;
+    }
+    return true;
+}
+
+void TForm6::Button1Click() {
+    if (ui->Edit19->text().isEmpty()) {
+        Report(ReportKind::Warning, QStringLiteral("Empty Profile Name"));
+        ShowNameTab();
+        return;
+    }
+    const TStringprofile profile = ProfileFromBoxes();
+    if (windowTitle() == AddCaption) {
+        if (!NameIsUsable(profile.profilename) || !AddProfile(profile))
+            return;
+    } else if (windowTitle() == EditCaption) {
+        if (!ReplaceProfile(profile))
+            return;
+    }
+    accept();
+}
+
+bool TForm6::AddProfile(const TStringprofile &profile) {
+    if (ProfileExists(profile.profilename)) {
+        Report(ReportKind::Error, QStringLiteral("Profile Name Already Exists"));
+        ShowNameTab();
+        return false;
+    }
+    Profiles.append(profile);
+    QComboBox *box = Form1->ui->ComboBox2;
+    {
+        // The log does not exist yet: the box's change handling runs below.
+        const QSignalBlocker quiet(box);
+        box->addItem(profile.profilename);
+        box->setCurrentIndex(box->count() - 1);
+    }
+    CreateLog(QStringLiteral("log/") + box->currentText());
+    Form1->ComboBox2Change();
+    return true;
+}
+
+bool TForm6::ReplaceProfile(const TStringprofile &profile) {
+    const int index = Form1->SelectedProfile();
+    if (index < 0 || index >= Profiles.size()) {
+        Report(ReportKind::Warning, QStringLiteral("Please Select Item"));
+        return false;
+    }
+    if (profile.profilename != Profiles[index].profilename) {
+        if (ProfileExists(profile.profilename)) {
+            Report(ReportKind::Error, QStringLiteral("Profile name Already Exists"));
+            ShowNameTab();
+            return false;
+        }
+        if (!NameIsUsable(profile.profilename))
+            return false;
+    }
+    Profiles[index] = profile;
+    Form1->ui->ComboBox2->setItemText(index, profile.profilename);
+    return true;
+}
+
+void TForm6::Button2Click() {
+    reject();
+}
+
+void TForm6::showEvent(QShowEvent *event) {
+    SetMainWindowEnabled(false);
+    QDialog::showEvent(event);
+}
+
+void TForm6::done(int result) {
+    QDialog::done(result);
+    SetMainWindowEnabled(true);
+    WriteDisplayNames();
+}
+
+bool TForm6::eventFilter(QObject *watched, QEvent *event) {
+    auto *caption = qobject_cast<QLabel *>(watched);
+    const bool isCaption = caption && AdditionalCaptions().contains(caption);
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        if (isCaption)
+            SetCaptionsBold(caption);
+        else if (watched == ui->TabSheet4)
+            SetCaptionsBold(nullptr);
+        break;
+    case QEvent::MouseButtonRelease:
+        if (isCaption && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            AdditionalCaptionClick(caption);
+            return true;
+        }
+        if (watched == ui->Memo6->viewport()) {
+            ui->Memo6->selectAll();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        for (QPlainTextEdit *memo : {ui->Memo1, ui->Memo2, ui->Memo3, ui->Memo4, ui->Memo5}) {
+            if (watched == memo->viewport()) {
+                memo->selectAll();
+                return true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }

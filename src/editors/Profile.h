@@ -1,10 +1,51 @@
 #pragma once
 
+#include "types.h"
+
 #include <QDialog>
+#include <QString>
+
+namespace Ui {
+class TForm6;
+}
+class QLabel;
+
+// A profile name also names its log "log/<name>.txt": true when that file
+// lies inside "log" (no path separator, no "..", no control character).
+bool IsUsableProfileName(const QString &name);
 
 // Profile editor; its caption ("Add Profile" / "Edit Profile") is its mode.
+// The five Additional captions rename the Additional variables.
 class TForm6 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm6(QWidget *parent = nullptr);
+    ~TForm6() override;
+
+    Ui::TForm6 *ui;
+
+    // Every box empty except the three address boxes, which read "http://".
+    void ClearBoxes();
+    void ShowProfile(const TStringprofile &profile);
+    TStringprofile ProfileFromBoxes() const;
+
+    void Button1Click(); // Save
+    void Button2Click(); // Cancel
+    void AdditionalCaptionClick(QLabel *caption);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void WriteDisplayNames();
+    void ConnectControls();
+    void ShowNameTab();
+    bool NameIsUsable(const QString &name);
+    bool AddProfile(const TStringprofile &profile);
+    bool ReplaceProfile(const TStringprofile &profile);
+    QList<QLabel *> AdditionalCaptions() const;
+    void SetCaptionsBold(QLabel *hovered);
 };

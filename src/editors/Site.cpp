@@ -1,6 +1,420 @@
 #include "Site.h"
 
-TForm5::TForm5(QWidget *parent) : QDialog(parent)
-{
+#include "forms.h"
+#include "global.h"
+#include "inifile.h"
+#include "main.h"
+#include "mainlock.h"
+#include "parser.h"
+#include "report.h"
+#include "typinglimit.h"
+#include "ui_Site.h"
+#include "ui_main.h"
+#include "unit9.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace {
+
+const QString AddCaption = QStringLiteral("Add Site");
+const QString EditCaption = QStringLiteral("Edit Site");
+
+struct TokenItem {
+    const char *component;
+    const char *variable;
+};
+
+// The value-token menu, column by column; the third column's captions are
+// the Additional display names.
+const QList<QList<TokenItem>> TokenColumns = {
+    {{"FirstName1", "First Name"},
+     {"LastName1", "Last Name"},
+     {"FullName1", "Full Name"},
+     {"Email1", "Email"},
+     {"Address11", "Address1"},
+     {"Address21", "Address2"},
+     {"City1", "City"},
+     {"State1", "State"},
+     {"Country1", "Country"},
+     {"ZipCode1", "Zip Code"},
+     {"Phone1", "Phone"},
+     {"Organization1", "Organization"},
+     {"Job1", "Job"}},
+    {{"URL1", "URL"},
+     {"Title1", "Title"},
+     {"Subtitle1", "Subtitle"},
+     {"Keyword1", "Keyword"},
+     {"ShortDescription1", "Short Description"},
+     {"LongDescription1", "Long Description"},
+     {"Optional11", "Category"},
+     {"Optional21", "Sub Category"}},
+    {{"additional1", "Additional1"},
+     {"Additional2", "Additional2"},
+     {"Additional3", "Additional3"},
+     {"Additional4", "Additional4"},
+     {"Additional5", "Additional5"}},
+    {{"PADURL1", "PAD URL"},
+     {"RegNow1", "RegNow"},
+     {"ShareIT1", "Share IT"},
+     {"Plimus1", "Plimus"},
+     {"Reciprocal1", "Reciprocal"},
+     {"Lisence1", "Lisence"}},
+};
+constexpr int AdditionalColumn = 2;
+
+// Widths in which the sites data file stores each text.
+struct StoredWidth {
+    QString TStringsite::*field;
+    int width;
+    const char *what;
+    const char *box;
+};
+const StoredWidth StoredWidths[] = {
+    {&TStringsite::name, 50, "Name", "Edit1"},
+    {&TStringsite::url, 510, "URL", "Edit2"},
+    {&TStringsite::field, 510, "Field list", "Memo1"},
+    {&TStringsite::value, 1020, "Value list", "Memo2"},
+    {&TStringsite::loginurl, 510, "Login URL", "Edit7"},
+    {&TStringsite::userfield, 50, "User Field", "Edit5"},
+    {&TStringsite::passfield, 50, "Pass Field", "Edit6"},
+    {&TStringsite::username, 30, "Username", "Edit3"},
+    {&TStringsite::password, 30, "Password", "Edit4"},
+};
+
+bool IsBareScheme(const QString &url) {
+    return url == u"http://" || url == u"https://" || url == u"ftp://";
+}
+
+QString Counter(const QString &text, int limit) {
+    return QStringLiteral("(%1/%2 chars)").arg(StoredLength(text)).arg(limit);
+}
+
+QStringList ProfileBoxEntries() {
+    QStringList entries;
+    const QComboBox *box = Form1->ui->ComboBox2;
+    for (int i = 0; i < box->count(); ++i)
+        entries.append(box->itemText(i));
+    return entries;
+}
+
+int ShownCategory() {
+    return Form1->ui->ComboBox3->currentIndex();
+}
+
+} // namespace
+
+TForm5::TForm5(QWidget *parent) : QDialog(parent), ui(new Ui::TForm5) {
+    ui->setupUi(this);
     setObjectName("Form5");
+    setFixedSize(338, 606);
+    ui->ComboBox1->addItems(CategoryNames());
+    ui->Edit8->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), ui->Edit8));
+    ApplyTypingLimits(this);
+    BuildTokenMenu();
+    ConnectControls();
+    FormCreate();
+}
+
+TForm5::~TForm5() {
+    delete ui;
+}
+
+void TForm5::ConnectControls() {
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TForm5::Button3Click);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm5::TableView);
+    connect(ui->CheckBox1, &QCheckBox::toggled, this, &TForm5::CheckBox1Click);
+    connect(ui->Memo1, &QPlainTextEdit::textChanged, this, &TForm5::Memo1Change);
+    connect(ui->Memo2, &QPlainTextEdit::textChanged, this, &TForm5::Memo2Change);
+    connect(ui->Memo2, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenu1->popup(ui->Memo2->mapToGlobal(at)); });
+    ui->Memo1->viewport()->installEventFilter(this);
+    ui->Memo2->viewport()->installEventFilter(this);
+}
+
+void TForm5::FormCreate() {
+    IniFile ini;
+    for (int i = 1; i <= AdditionalCount; ++i) {
+        const QString fallback = QStringLiteral("Additional%1").arg(i);
+        SetAdditionalCaption(i, ini.ReadString("additional", fallback.toLower(), fallback));
+    }
+}
+
+void TForm5::BuildTokenMenu() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    auto *grid = new QWidget(PopupMenu1);
+    auto *columns = new QHBoxLayout(grid);
+    columns->setContentsMargins(2, 2, 2, 2);
+    columns->setSpacing(2);
+    for (int c = 0; c < TokenColumns.size(); ++c) {
+        if (c >= AdditionalColumn) {
+            auto *bar = new QFrame(grid);
+            bar->setFrameShape(QFrame::VLine);
+            bar->setFrameShadow(QFrame::Sunken);
+            columns->addWidget(bar);
+        }
+        auto *column = new QVBoxLayout;
+        column->setSpacing(0);
+        for (int r = 0; r < TokenColumns[c].size(); ++r) {
+            const TokenItem &item = TokenColumns[c][r];
+            auto *button = new QToolButton(grid);
+            button->setObjectName(item.component);
+            button->setText(item.variable);
+            button->setAutoRaise(true);
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            const QString variable = item.variable;
+            connect(button, &QToolButton::clicked, this, [this, variable] {
+                PopupMenu1->close();
+                InsertToken(variable);
+            });
+            column->addWidget(button);
+            if (c == AdditionalColumn)
+                additionalItems_[r] = button;
+        }
+        column->addStretch();
+        columns->addLayout(column);
+    }
+    auto *action = new QWidgetAction(PopupMenu1);
+    action->setDefaultWidget(grid);
+    PopupMenu1->addAction(action);
+}
+
+void TForm5::SetAdditionalCaption(int number, const QString &caption) {
+    if (number >= 1 && number <= AdditionalCount)
+        additionalItems_[number - 1]->setText(caption);
+}
+
+QString TForm5::AdditionalCaption(int number) const {
+    if (number < 1 || number > AdditionalCount)
+        return {};
+    return additionalItems_[number - 1]->text();
+}
+
+void TForm5::InsertToken(const QString &variable) {
+    const QString token = QLatin1Char('|') + variable + QLatin1Char('|');
+    const QString text = ui->Memo2->toPlainText();
+    ui->Memo2->setPlainText(text.isEmpty() ? token : text + QLatin1Char(',') + token);
+}
+
+void TForm5::Memo1Change() {
+    ui->Label11->setText(Counter(ui->Memo1->toPlainText(), 510));
+}
+
+void TForm5::Memo2Change() {
+    ui->Label12->setText(Counter(ui->Memo2->toPlainText(), 1020));
+}
+
+void TForm5::SetLoginBoxesEnabled(bool enabled) {
+    for (QWidget *w : {static_cast<QWidget *>(ui->Label8), static_cast<QWidget *>(ui->Label9),
+                       static_cast<QWidget *>(ui->Label10), static_cast<QWidget *>(ui->Label13),
+                       static_cast<QWidget *>(ui->Label14)})
+        w->setEnabled(enabled);
+    for (QLineEdit *box : {ui->Edit7, ui->Edit5, ui->Edit6, ui->Edit3, ui->Edit4})
+        box->setEnabled(enabled);
+}
+
+void TForm5::CheckBox1Click() {
+    const bool checked = ui->CheckBox1->isChecked();
+    SetLoginBoxesEnabled(checked);
+    if (checked) {
+        ui->Edit7->setText(QStringLiteral("http://"));
+        return;
+    }
+    for (QLineEdit *box : {ui->Edit7, ui->Edit5, ui->Edit6, ui->Edit3, ui->Edit4})
+        box->clear();
+}
+
+void TForm5::TableView() {
+    Form9->Fill(ui->Memo1->toPlainText(), ui->Memo2->toPlainText());
+    Form9->show();
+    Form9->raise();
+    Form9->activateWindow();
+}
+
+void TForm5::Button3Click() {
+    if (auto *address = Form2 ? Form2->findChild<QLineEdit *>("Edit1") : nullptr)
+        address->setText(ui->Edit2->text());
+    if (Form2) {
+        Form2->show();
+        Form2->raise();
+    }
+}
+
+void TForm5::Button2Click() {
+    reject();
+}
+
+bool TForm5::InputIsComplete() {
+    if (ui->Edit1->text().isEmpty()) {
+        Report(ReportKind::Warning, QStringLiteral("Empty Name"));
+        ui->Edit1->setFocus();
+        return false;
+    }
+    const QString url = ui->Edit2->text();
+    if (url.isEmpty() || IsBareScheme(url)) {
+        Report(ReportKind::Warning, QStringLiteral("Empty URL"));
+        ui->Edit2->setFocus();
+        return false;
+    }
+    if (!ListsMatch(ui->Memo1->toPlainText(), ui->Memo2->toPlainText())) {
+        Report(ReportKind::Error, QStringLiteral("Invalid Format For Field And Value"));
+        return false;
+    }
+    return true;
+}
+
+// The sites data file keeps fixed widths; a longer text would be cut on the
+// next save, so such a site is refused instead.
+bool TForm5::FitsStoredRecord(const TStringsite &site) {
+    for (const StoredWidth &limit : StoredWidths) {
+        const int length = StoredLength(site.*limit.field);
+        if (length <= limit.width)
+            continue;
+        Report(ReportKind::Error, QStringLiteral("%1 is too long to be stored: %2 characters, "
+                                                 "at most %3 are kept. Please shorten it.")
+                                      .arg(limit.what)
+                                      .arg(length)
+                                      .arg(limit.width));
+        if (auto *box = findChild<QWidget *>(limit.box); box && box->isEnabled())
+            box->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool TForm5::ReadPeriod(qint32 &period) {
+    const QString text = ui->Edit8->text();
+    if (text.isEmpty()) {
+        period = 0;
+        return true;
+    }
+    bool ok = false;
+    period = text.toInt(&ok);
+    if (!ok) {
+        Report(ReportKind::Error, QStringLiteral("'%1' is not a valid integer value").arg(text));
+        ui->Edit8->setFocus();
+    }
+    return ok;
+}
+
+TStringsite TForm5::SiteFromBoxes(qint32 period) const {
+    TStringsite site;
+    site.name = ui->Edit1->text();
+    site.url = ui->Edit2->text();
+    site.category = ui->ComboBox1->currentIndex();
+    site.period = period;
+    site.submitted = 0;
+    site.field = ui->Memo1->toPlainText();
+    site.value = ui->Memo2->toPlainText();
+    site.login = ui->CheckBox1->isChecked();
+    site.loginurl = ui->Edit7->text();
+    site.userfield = ui->Edit5->text();
+    site.passfield = ui->Edit6->text();
+    site.username = ui->Edit3->text();
+    site.password = ui->Edit4->text();
+    return site;
+}
+
+void TForm5::Button1Click() {
+    if (!InputIsComplete())
+        return;
+    qint32 period = 0;
+    if (!ReadPeriod(period))
+        return;
+    const TStringsite site = SiteFromBoxes(period);
+    if (!FitsStoredRecord(site))
+        return;
+    if (windowTitle() == AddCaption) {
+        if (!AddSite(site))
+            return;
+    } else if (windowTitle() == EditCaption) {
+        if (!ReplaceSite(site))
+            return;
+    }
+    accept();
+}
+
+bool TForm5::AddSite(const TStringsite &site) {
+    if (DomainExists(site.url)) {
+        Report(ReportKind::Error, QStringLiteral("URL Already Exists"));
+        ui->Edit2->setFocus();
+        return false;
+    }
+    Sites.append(site);
+    for (const QString &profile : ProfileBoxEntries())
+        AppendToLog(QStringLiteral("log/") + profile, site.url);
+    if (ShownCategory() == site.category) {
+        Form1->ui->ListBox1->addItem(site.name);
+        CategoryView.append(qint32(Sites.size() - 1));
+        Form1->UpdateSiteCount();
+    }
+    return true;
+}
+
+bool TForm5::ReplaceSite(TStringsite site) {
+    const int row = Form1->SelectedRow();
+    const int index = Form1->SelectedSite();
+    if (index < 0 || index >= Sites.size()) {
+        Report(ReportKind::Warning, QStringLiteral("Please Select Item"));
+        return false;
+    }
+    site.submitted = Sites[index].submitted;
+    if (GetDomain(site.url) != GetDomain(Sites[index].url) && DomainExists(site.url)) {
+        Report(ReportKind::Error, QStringLiteral("URL Already Exists"));
+        ui->Edit2->setFocus();
+        return false;
+    }
+    Sites[index] = site;
+    QListWidget *list = Form1->ui->ListBox1;
+    if (ShownCategory() == site.category) {
+        list->item(row)->setText(site.name);
+        Form1->ShowSiteInfo(row);
+        return true;
+    }
+    ShrinkCategoryView(row, ShrinkMode::Edit);
+    delete list->takeItem(row);
+    list->setCurrentRow(row < list->count() ? row : list->count() - 1);
+    Form1->UpdateSiteCount();
+    if (list->currentRow() >= 0)
+        Form1->ShowSiteInfo(list->currentRow());
+    else
+        Form1->ClearSiteInfo();
+    return true;
+}
+
+void TForm5::showEvent(QShowEvent *event) {
+    SetMainWindowEnabled(false);
+    QDialog::showEvent(event);
+}
+
+void TForm5::done(int result) {
+    QDialog::done(result);
+    SetMainWindowEnabled(true);
+}
+
+bool TForm5::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == ui->Memo1->viewport()) {
+            ui->Memo1->selectAll();
+            return true;
+        }
+        if (watched == ui->Memo2->viewport()) {
+            TableView();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

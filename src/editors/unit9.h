@@ -1,10 +1,44 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
-// A site's field and value lists as a two-column table.
+namespace Ui {
+class TForm9;
+}
+
+// A site's field and value lists as a two-column table, edited on behalf of
+// the site editor (which hides while the table is open).
 class TForm9 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm9(QWidget *parent = nullptr);
+    ~TForm9() override;
+
+    Ui::TForm9 *ui;
+
+    // Row (from 1) of the cell most recently selected in this run; 0 = none.
+    static int LastSelectedRow;
+
+    // One row per field item, with the value item of the same place.
+    void Fill(const QString &fields, const QString &values);
+
+    void BitBtn1Click(); // Save
+    void BitBtn2Click(); // Delete
+    void BitBtn3Click(); // Cancel
+    void ValueListEditor1SelectCell(int row, int column);
+    void DeleteRow(int row); // row counted from 1
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+private:
+    void Clear();
+    void AppendRow(const QString &key, const QString &value);
+    void EnsureBlankRow();
+    QStringList Column(int column) const;
+
+    bool blankRow_ = false; // the table shows its one blank row
+    bool quiet_ = false;    // rows are being rebuilt: selections are not the user's
 };

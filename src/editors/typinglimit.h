@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+// Length of a multi-line text as stored: a line break counts as two
+// characters (carriage return and line feed).
+int StoredLength(const QString &text);
+
+// A multi-line box whose limit holds typing and pasting only; text set by
+// program (setPlainText) is never cut.
+class LimitedMemo : public QPlainTextEdit {
+    Q_OBJECT
+    Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength)
+public:
+    explicit LimitedMemo(QWidget *parent = nullptr);
+
+    int maxLength() const { return maxLength_; }
+    void setMaxLength(int length) { maxLength_ = length; }
+    int storedLength() const { return StoredLength(toPlainText()); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    int roomLeft() const;
+
+    int maxLength_ = 0; // 0: no limit
+};
+
+// Holds typing and pasting in a one-line box to `limit` characters. Unlike
+// QLineEdit::setMaxLength, text set by program is kept whole, and a box that
+// already holds more can still be shortened.
+void SetTypingLimit(QLineEdit *edit, int limit);
+
+// Applies the dynamic property "typingLimit" of every one-line box under
+// `form` (set in the .ui files).
+void ApplyTypingLimits(QWidget *form);
