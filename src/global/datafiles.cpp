@@ -1,0 +1,105 @@
+#include "datafiles.h"
+
+#include "global.h"
+#include "records.h"
+#include "report.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// Records are read in blocks of about this many bytes.
+constexpr qint64 ReadBlockBytes = 1 << 20;
+
+template <typename Record, typename Entry, typename FromRecord>
+FileOutcome LoadRecords(const QString &path, QList<Entry> &table, FromRecord fromRecord) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileOutcome::Failure(OpenFailure(path, file.errorString()));
+    const qint64 count = file.size() / qint64(sizeof(Record));
+    table = QList<Entry>(count);
+    const qint64 perBlock = std::max<qint64>(1, ReadBlockBytes / qint64(sizeof(Record)));
+    QByteArray block;
+    for (qint64 first = 0; first < count; first += perBlock) {
+        const qint64 n = std::min(perBlock, count - first);
+        const qint64 bytes = n * qint64(sizeof(Record));
+        block.resize(bytes);
+        if (file.read(block.data(), bytes) != bytes) {
+            const QString reason = file.error() != QFileDevice::NoError
+                                       ? file.errorString()
+                                       : QStringLiteral("Read beyond end of file");
+            return FileOutcome::Failure(ReadFailure(path, reason));
+        }
+        const auto *records = reinterpret_cast<const Record *>(block.constData());
+        for (qint64 i = 0; i < n; ++i)
+            table[first + i] = fromRecord(records[i]);
+    }
+    return {};
+}
+
+template <typename Record, typename Entry, typename Fill>
+FileOutcome SaveRecords(const QString &path, const QList<Entry> &table, Fill fill) {
+    QByteArray bytes(table.size() * qsizetype(sizeof(Record)), '\0');
+    auto *records = reinterpret_cast<Record *>(bytes.data());
+    for (qsizetype i = 0; i < table.size(); ++i)
+        fill(table[i], records[i]);
+    return SaveFileAtomically(path, bytes);
+}
+
+void ReportFailure(const FileOutcome &outcome, ReportKind kind, const QString &prefix) {
+    if (!outcome.ok)
+        Report(kind, prefix + outcome.error);
+}
+
+} // namespace
+
+FileOutcome LoadSitesFile(const QString &path, QList<TStringsite> &table) {
+    return LoadRecords<TSiteFileRecord>(path, table, SiteFromRecord);
+}
+
+FileOutcome LoadProfilesFile(const QString &path, QList<TStringprofile> &table) {
+    return LoadRecords<TProfileFileRecord>(path, table, ProfileFromRecord);
+}
+
+FileOutcome SaveSitesFile(const QString &path, const QList<TStringsite> &table) {
+    return SaveRecords<TSiteFileRecord>(path, table, FillSiteRecord);
+}
+
+FileOutcome SaveProfilesFile(const QString &path, const QList<TStringprofile> &table) {
+    return SaveRecords<TProfileFileRecord>(path, table, FillProfileRecord);
+}
+
+// A missing data file is created empty (owner-only), then read as usual.
+FileOutcome LoadOrCreate(const QString &path, const std::function<FileOutcome()> &load) {
+    if (!QFileInfo::exists(path)) {
+        const FileOutcome created = SaveFileAtomically(path, {});
+        if (!created.ok)
+            return created;
+    }
+    return load();
+}
+
+void LoadSites() {
+    const FileOutcome outcome =
+        LoadOrCreate(SitesFileName, [] { return LoadSitesFile(SitesFileName, Sites); });
+    ReportFailure(outcome, ReportKind::Plain, "Cannot Load Sites Data ");
+}
+
+void LoadProfiles() {
+    const FileOutcome outcome =
+        LoadOrCreate(ProfilesFileName, [] { return LoadProfilesFile(ProfilesFileName, Profiles); });
+    ReportFailure(outcome, ReportKind::Plain, "Cannot Load Profile Data ");
+}
+
+void SaveSites() {
+    ReportFailure(SaveSitesFile(SitesFileName, Sites), ReportKind::Error,
+                  "Cannot save sites data. ");
+}
+
+void SaveProfiles() {
+    ReportFailure(SaveProfilesFile(ProfilesFileName, Profiles), ReportKind::Error,
+                  "Cannot save profiles data. ");
+}

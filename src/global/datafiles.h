@@ -1,0 +1,17 @@
+#pragma once
+
+// Loading and saving a table from and to a given data file. LoadSites and
+// friends in global.h wrap these for the working folder's files and report.
+
+#include "fileio.h"
+#include "types.h"
+
+// On success the table holds the file's whole records. When the file cannot
+// be opened the table is left as it was; when a record cannot be read the
+// table has one entry per whole record, those after the failure empty.
+FileOutcome LoadSitesFile(const QString &path, QList<TStringsite> &table);
+FileOutcome LoadProfilesFile(const QString &path, QList<TStringprofile> &table);
+
+// Replaces the file atomically; a failed save leaves the old file whole.
+FileOutcome SaveSitesFile(const QString &path, const QList<TStringsite> &table);
+FileOutcome SaveProfilesFile(const QString &path, const QList<TStringprofile> &table);

@@ -1,0 +1,230 @@
+#include "global.h"
+#include "report.h"
+
+#include <new>
+
+namespace {
+
+constexpr auto HomeAddress = "https://kelvane.example/";
+constexpr auto AffiliateAddress = "https://kelvane.example/affiliate";
+
+bool IsBlank(QChar c) {
+    return c.unicode() >= 1 && c.unicode() <= 32;
+}
+
+// Reads a "|"-quoted item starting after the opening "|"; a doubled "|"
+// stands for one "|".
+QString ReadQuotedItem(QStringView text, qsizetype &pos) {
+    QString item;
+    while (pos < text.size()) {
+        if (text[pos] != '|') {
+            item += text[pos++];
+            continue;
+        }
+        if (pos + 1 < text.size() && text[pos + 1] == '|') {
+            item += '|';
+            pos += 2;
+            continue;
+        }
+        ++pos;
+        return item;
+    }
+    return item;
+}
+
+QString ReadPlainItem(QStringView text, qsizetype &pos) {
+    const qsizetype start = pos;
+    while (pos < text.size() && text[pos] != ',' && !IsBlank(text[pos]))
+        ++pos;
+    return text.mid(start, pos - start).toString();
+}
+
+void SkipBlanks(QStringView text, qsizetype &pos) {
+    while (pos < text.size() && IsBlank(text[pos]))
+        ++pos;
+}
+
+struct Variable {
+    const char *name; // as the user sees it
+    QString TStringprofile::*field;
+};
+
+const Variable Variables[] = {
+    {"First Name", &TStringprofile::firstname},
+    {"Last Name", &TStringprofile::lastname},
+    {"Full Name", &TStringprofile::fullname},
+    {"Email", &TStringprofile::email},
+    {"Address1", &TStringprofile::address1},
+    {"Address2", &TStringprofile::address2},
+    {"City", &TStringprofile::city},
+    {"State", &TStringprofile::state},
+    {"Country", &TStringprofile::country},
+    {"Zip Code", &TStringprofile::zip},
+    {"Phone", &TStringprofile::phone},
+    {"Organization", &TStringprofile::organization},
+    {"Job", &TStringprofile::job},
+    {"URL", &TStringprofile::url},
+    {"Title", &TStringprofile::title},
+    {"Subtitle", &TStringprofile::subtitle},
+    {"Keyword", &TStringprofile::keyword},
+    {"Short Description", &TStringprofile::shortdesc},
+    {"Long Description", &TStringprofile::longdesc},
+    {"Category", &TStringprofile::category},
+    {"Sub Category", &TStringprofile::subcategory},
+    {"Additional1", &TStringprofile::optional1},
+    {"Additional2", &TStringprofile::optional2},
+    {"Additional3", &TStringprofile::optional3},
+    {"Additional4", &TStringprofile::optional4},
+    {"Additional5", &TStringprofile::optional5},
+    {"PAD URL", &TStringprofile::padurl},
+    {"RegNow", &TStringprofile::regnow},
+    {"Share IT", &TStringprofile::shareit},
+    {"Plimus", &TStringprofile::plimus},
+    {"Reciprocal", &TStringprofile::backlink},
+    {"Lisence", &TStringprofile::lisence},
+};
+
+// Only ASCII capitals fold; nothing else changes.
+QString FoldAscii(const QString &text) {
+    QString folded = text;
+    for (QChar &c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return folded;
+}
+
+const QStringList &FoldedVariableNames() {
+    static const QStringList names = [] {
+        QStringList out;
+        for (const QString &name : VariableNames())
+            out.append(FoldAscii(name));
+        return out;
+    }();
+    return names;
+}
+
+} // namespace
+
+QStringList SplitList(const QString &source) {
+    const qsizetype nul = source.indexOf(QChar(0));
+    const QStringView text = QStringView(source).left(nul < 0 ? source.size() : nul);
+    QStringList items;
+    qsizetype pos = 0;
+    SkipBlanks(text, pos);
+    while (pos < text.size()) {
+        if (text[pos] == '|') {
+            ++pos;
+            items.append(ReadQuotedItem(text, pos));
+        } else {
+            items.append(ReadPlainItem(text, pos));
+        }
+        SkipBlanks(text, pos);
+        if (pos < text.size() && text[pos] == ',') {
+            if (pos == text.size() - 1)
+                items.append(QString());
+            ++pos;
+            SkipBlanks(text, pos);
+        }
+    }
+    return items;
+}
+
+QString JoinList(const QStringList &items) {
+    QString text;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += '|' + items[i] + '|';
+    }
+    return text;
+}
+
+bool IsInList(const QStringList &items, const QString &text) {
+    return items.contains(text);
+}
+
+QString MergeFieldList(const QString &text) {
+    QStringList kept;
+    for (const QString &item : SplitList(text))
+        if (!IsInList(kept, item))
+            kept.append(item);
+    return JoinList(kept);
+}
+
+bool ListsMatch(const QString &fields, const QString &values) {
+    try {
+        return SplitList(fields).size() == SplitList(values).size();
+    } catch (const std::bad_alloc &) {
+        Report(ReportKind::Plain, QStringLiteral("Out of memory"));
+        return false;
+    }
+}
+
+const QStringList &VariableNames() {
+    static const QStringList names = [] {
+        QStringList out;
+        for (const Variable &v : Variables)
+            out.append(QString::fromLatin1(v.name));
+        return out;
+    }();
+    return names;
+}
+
+QString ResolveVariable(const QString &item, int profileIndex) {
+    if (profileIndex < 0 || profileIndex >= Profiles.size())
+        return item;
+    const qsizetype row = FoldedVariableNames().indexOf(FoldAscii(item));
+    return row < 0 ? item : Profiles[profileIndex].*(Variables[row].field);
+}
+
+QString GetDomain(const QString &address) {
+    QString text = address;
+    if (text.contains("https://"))
+        text.remove(0, 8);
+    else if (text.contains("http://"))
+        text.remove(0, 7);
+    else if (text.contains("ftp://"))
+        text.remove(0, 6);
+    if (text.contains("www."))
+        text.remove(0, 4);
+    const qsizetype slash = text.indexOf('/');
+    return slash < 0 ? text : text.left(slash);
+}
+
+bool DomainExists(const QString &address) {
+    const QString domain = GetDomain(address);
+    for (const TStringsite &site : Sites)
+        if (GetDomain(site.url) == domain)
+            return true;
+    return false;
+}
+
+QString GetLink(const QString &key) {
+    if (key == "home")
+        return HomeAddress;
+    if (key == "affiliate")
+        return AffiliateAddress;
+    return {};
+}
+
+QString AskVariableName(const QString &label,
+                        const std::function<std::optional<QString>(const QString &)> &ask) {
+    const auto valid = [](const QString &name) { return !name.isEmpty() && name.size() <= 20; };
+    const QString current = label.chopped(label.isEmpty() ? 0 : 1);
+    for (;;) {
+        const std::optional<QString> answer = ask(current);
+        // Cancelling keeps the label, even one holding a name the prompt would
+        // refuse: asking again after a cancel would never end.
+        if (!answer)
+            return valid(current) ? current + ':' : label;
+        if (valid(*answer))
+            return *answer + ':';
+        Report(ReportKind::Warning, "Empty name not allowed. Max length is 20 characters.");
+    }
+}
+
+QString AskVariableName(const QString &label) {
+    return AskVariableName(label, [](const QString &current) {
+        return CurrentReporter().prompt("Change Variable Name", "New Variable Name", current);
+    });
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// Whole-file reads and atomic writes with the failure's own text, shared by
+// the data files, the submission logs and the settings file.
+
+#include <QByteArray>
+#include <QString>
+
+struct FileOutcome {
+    bool ok = true;
+    QString error; // the failure's own text when !ok
+
+    static FileOutcome Failure(QString text) { return {false, std::move(text)}; }
+};
+
+// Replaces path with bytes through a temporary file and a rename, so a failed
+// save keeps the old file whole. A new file is created owner-only (0600).
+FileOutcome SaveFileAtomically(const QString &path, const QByteArray &bytes);
+
+// Reads the whole file.
+FileOutcome ReadWholeFile(const QString &path, QByteArray &bytes);
+
+// The failure texts, naming the file by its full path.
+QString OpenFailure(const QString &path, const QString &reason);
+QString ReadFailure(const QString &path, const QString &reason);
+QString WriteFailure(const QString &path, const QString &reason);

@@ -1,0 +1,120 @@
+#include "inifile.h"
+
+#include "codepage.h"
+#include "fileio.h"
+#include "report.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+// Bytes pass through unconverted: values are in the data code page.
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+
+namespace {
+
+constexpr qsizetype MaxReadLength = 2047;
+
+QString &OverridePath() {
+    static QString path;
+    return path;
+}
+
+void LoadInto(CSimpleIniA &ini, const QString &path) {
+    ini.SetUnicode(false);
+    ini.SetMultiKey(false);
+    ini.SetMultiLine(false);
+    ini.SetSpaces(false);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    ini.LoadData(bytes.constData(), size_t(bytes.size()));
+}
+
+std::optional<QString> ReadRaw(const QString &path, const QString &section, const QString &key) {
+    CSimpleIniA ini;
+    LoadInto(ini, path);
+    const char *value =
+        ini.GetValue(ToCodePage(section).constData(), ToCodePage(key).constData(), nullptr);
+    if (!value)
+        return std::nullopt;
+    return FromCodePage(QByteArray(value)).left(MaxReadLength);
+}
+
+std::optional<int> ParseInteger(const QString &text) {
+    bool ok = false;
+    if (text.size() >= 3 && (text.startsWith("0x") || text.startsWith("0X"))) {
+        const uint value = text.mid(2).toUInt(&ok, 16);
+        return ok ? std::optional<int>(int(value)) : std::nullopt;
+    }
+    const int value = text.toInt(&ok, 10);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// Read-only in the owner bits counts as read-only even for a user the
+// system would let write anyway.
+bool Writable(const QFileInfo &info) {
+    return !info.exists() || (info.isWritable() && (info.permissions() & QFileDevice::WriteOwner));
+}
+
+} // namespace
+
+QString SettingsPath() {
+    if (!OverridePath().isEmpty())
+        return OverridePath();
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    const QString name = exe.fileName();
+    const qsizetype dot = name.lastIndexOf('.');
+    const QString base = dot < 0 ? name : name.left(dot);
+    return exe.absoluteDir().filePath(base + ".ini");
+}
+
+void SetSettingsPath(const QString &path) {
+    OverridePath() = path;
+}
+
+IniFile::IniFile(const QString &path) : path_(path) {}
+
+int IniFile::ReadInteger(const QString &section, const QString &key, int defaultValue) const {
+    const std::optional<QString> text = ReadRaw(path_, section, key);
+    return text ? ParseInteger(*text).value_or(defaultValue) : defaultValue;
+}
+
+bool IniFile::ReadBool(const QString &section, const QString &key, bool defaultValue) const {
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+QString IniFile::ReadString(const QString &section, const QString &key,
+                            const QString &defaultValue) const {
+    return ReadRaw(path_, section, key).value_or(defaultValue.left(MaxReadLength));
+}
+
+void IniFile::WriteInteger(const QString &section, const QString &key, int value) {
+    WriteString(section, key, QString::number(value));
+}
+
+void IniFile::WriteBool(const QString &section, const QString &key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void IniFile::WriteString(const QString &section, const QString &key, const QString &value) {
+    const QFileInfo info(path_);
+    const KelvaneError refused("Unable to write to " + info.absoluteFilePath());
+    if (!Writable(info))
+        throw refused;
+    CSimpleIniA ini;
+    LoadInto(ini, path_);
+    const QByteArray line = ToCodePage(QString(value).replace('\r', ' ').replace('\n', ' '));
+    if (ini.SetValue(ToCodePage(section).constData(), ToCodePage(key).constData(),
+                     line.constData()) < 0)
+        throw refused;
+    std::string text;
+    if (ini.Save(text) < 0)
+        throw refused;
+    if (!SaveFileAtomically(path_, QByteArray::fromStdString(text)).ok)
+        throw refused;
+}

@@ -1,0 +1,213 @@
+#include "codepage.h"
+#include "fileio.h"
+#include "global.h"
+#include "report.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+
+namespace {
+
+const QString LogFolder = QStringLiteral("log");
+
+// The log file of base path "log/" + profile name, with the given suffix.
+// The name must stay a plain file name inside the folder "log".
+FileOutcome LogFilePath(const QString &basePath, const QString &suffix, QString &path) {
+    const bool prefixed =
+        basePath.startsWith(LogFolder + '/') || basePath.startsWith(LogFolder + '\\');
+    const QString name = basePath.mid(LogFolder.size() + 1);
+    const bool plain = !name.contains('/') && !name.contains('\\') && !name.contains(QChar(0)) &&
+                       name != "." && name != "..";
+    if (!prefixed || !plain)
+        return FileOutcome::Failure(
+            QStringLiteral("Invalid log file name \"%1\": a profile name used as a log file name "
+                           "cannot hold a path separator or lead outside the folder \"log\".")
+                .arg(basePath + suffix));
+    path = LogFolder + '/' + name + suffix;
+    return {};
+}
+
+// Every log operation first makes sure the folder exists; when it cannot be
+// made, the file operation that follows fails and says why.
+void EnsureLogFolder() {
+    QDir().mkpath(LogFolder);
+}
+
+QByteArray LogLine(const QString &url, const QString &day) {
+    return ToCodePage(QString(GetDomain(url) + '=' + day)) + "\r\n";
+}
+
+QString DayText(double submitted) {
+    return QString::number(qint64(std::trunc(submitted)));
+}
+
+// Lines end at LF or CR LF; past the end of the file a line is empty.
+class LineReader {
+public:
+    explicit LineReader(const QByteArray &bytes) : bytes_(bytes) {}
+    QByteArray next() {
+        if (pos_ >= bytes_.size())
+            return {};
+        qsizetype end = bytes_.indexOf('\n', pos_);
+        const qsizetype stop = end < 0 ? bytes_.size() : end;
+        qsizetype length = stop - pos_;
+        if (end >= 0 && length > 0 && bytes_[stop - 1] == '\r')
+            --length;
+        QByteArray line = bytes_.mid(pos_, length);
+        pos_ = end < 0 ? bytes_.size() : end + 1;
+        return line;
+    }
+
+private:
+    const QByteArray &bytes_;
+    qsizetype pos_ = 0;
+};
+
+// The key before the first "="; a line without "=" has no key at all, so it
+// never matches, not even a site whose domain key is empty.
+std::optional<QString> KeyOf(const QByteArray &line) {
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0)
+        return std::nullopt;
+    return FromCodePage(line.constData(), eq);
+}
+
+QByteArray DayTextOf(const QByteArray &line) {
+    return line.mid(line.indexOf('=') + 1);
+}
+
+// A decimal integer with an optional sign and nothing else.
+std::optional<qint64> ParseDay(const QByteArray &text) {
+    qsizetype i = (text.startsWith('-') || text.startsWith('+')) ? 1 : 0;
+    if (i == text.size() || text.size() - i > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return text.startsWith('-') ? -value : value;
+}
+
+void ReportSaveLog(const FileOutcome &outcome) {
+    if (!outcome.ok)
+        Report(ReportKind::Error, "Cannot save log data. " + outcome.error);
+}
+
+void ReportLoadLog(const FileOutcome &outcome) {
+    if (!outcome.ok)
+        Report(ReportKind::Error, "Cannot load log data. " + outcome.error);
+}
+
+template <typename DayOf> FileOutcome WriteLogLines(const QString &basePath, DayOf dayOf) {
+    QString path;
+    FileOutcome outcome = LogFilePath(basePath, ".txt", path);
+    if (!outcome.ok)
+        return outcome;
+    EnsureLogFolder();
+    QByteArray bytes;
+    bytes.reserve(Sites.size() * 32);
+    for (const TStringsite &site : Sites)
+        bytes += LogLine(site.url, dayOf(site));
+    return SaveFileAtomically(path, bytes);
+}
+
+FileOutcome ReadLogInto(const QString &basePath) {
+    QString path;
+    FileOutcome outcome = LogFilePath(basePath, ".txt", path);
+    if (!outcome.ok)
+        return outcome;
+    EnsureLogFolder();
+    if (!QFileInfo::exists(path)) {
+        for (TStringsite &site : Sites)
+            site.submitted = 0;
+        return {};
+    }
+    QByteArray bytes;
+    outcome = ReadWholeFile(path, bytes);
+    if (!outcome.ok)
+        return outcome;
+    LineReader lines(bytes);
+    for (TStringsite &site : Sites) {
+        const QByteArray line = lines.next();
+        if (KeyOf(line) != GetDomain(site.url)) {
+            site.submitted = 0;
+            continue;
+        }
+        const QByteArray dayText = DayTextOf(line);
+        const std::optional<qint64> day = ParseDay(dayText);
+        if (!day)
+            return FileOutcome::Failure(
+                QStringLiteral("'%1' is not a valid integer value").arg(FromCodePage(dayText)));
+        site.submitted = double(*day);
+    }
+    return {};
+}
+
+FileOutcome RemoveLine(const QString &basePath, const QString &url) {
+    QString path;
+    FileOutcome outcome = LogFilePath(basePath, ".txt", path);
+    if (!outcome.ok)
+        return outcome;
+    EnsureLogFolder();
+    if (!QFileInfo::exists(path))
+        return {};
+    QByteArray bytes;
+    outcome = ReadWholeFile(path, bytes);
+    if (!outcome.ok)
+        return outcome;
+    const QString domain = GetDomain(url);
+    LineReader lines(bytes);
+    QByteArray kept;
+    kept.reserve(bytes.size());
+    for (qsizetype i = 0; i < Sites.size(); ++i) {
+        const QByteArray line = lines.next();
+        if (KeyOf(line) != domain)
+            kept += line + "\r\n";
+    }
+    return SaveFileAtomically(path, kept);
+}
+
+FileOutcome AppendLine(const QString &basePath, const QString &url) {
+    QString path;
+    FileOutcome outcome = LogFilePath(basePath, ".txt", path);
+    if (!outcome.ok)
+        return outcome;
+    EnsureLogFolder();
+    if (!QFileInfo::exists(path))
+        return {};
+    QByteArray bytes;
+    outcome = ReadWholeFile(path, bytes);
+    if (!outcome.ok)
+        return outcome;
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        bytes += "\r\n";
+    return SaveFileAtomically(path, bytes + LogLine(url, "0"));
+}
+
+} // namespace
+
+void CreateLog(const QString &basePath) {
+    ReportSaveLog(WriteLogLines(basePath, [](const TStringsite &) { return QStringLiteral("0"); }));
+}
+
+void WriteLog(const QString &basePath) {
+    ReportSaveLog(
+        WriteLogLines(basePath, [](const TStringsite &site) { return DayText(site.submitted); }));
+}
+
+void ReadLog(const QString &basePath) {
+    ReportLoadLog(ReadLogInto(basePath));
+}
+
+void RemoveFromLog(const QString &basePath, const QString &url) {
+    const FileOutcome outcome = RemoveLine(basePath, url);
+    if (!outcome.ok)
+        Report(ReportKind::Plain, outcome.error);
+}
+
+void AppendToLog(const QString &basePath, const QString &url) {
+    ReportSaveLog(AppendLine(basePath, url));
+}

@@ -1,0 +1,184 @@
+#include "datafiles.h"
+#include "global.h"
+#include "lockedfolder.h"
+#include "recorder.h"
+#include "records.h"
+#include "workdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray ReadBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TStringsite NamedSite(const QString &name, int category = 0) {
+    TStringsite s;
+    s.name = name;
+    s.url = "http://" + name + ".example/";
+    s.category = category;
+    s.submitted = 40000 + category;
+    s.password = "pw-" + name;
+    return s;
+}
+
+mode_t ModeOf(const QString &path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 0777;
+}
+
+class DataFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Sites.clear();
+        Profiles.clear();
+        previousMask = ::umask(022);
+    }
+    void TearDown() override {
+        ::umask(previousMask);
+        Sites.clear();
+        Profiles.clear();
+    }
+    TempWorkDir dir;
+    RecordingReporter recorder;
+    mode_t previousMask = 0;
+};
+
+TEST_F(DataFilesTest, MissingFilesAreCreatedEmptyAndPrivate) {
+    Sites = {NamedSite("stale")};
+    LoadSites();
+    LoadProfiles();
+    EXPECT_TRUE(recorder.entries.isEmpty());
+    EXPECT_TRUE(Sites.isEmpty());
+    for (const char *name : {SitesFileName, ProfilesFileName}) {
+        ASSERT_TRUE(QFileInfo::exists(name)) << name;
+        EXPECT_EQ(QFileInfo(name).size(), 0) << name;
+        EXPECT_EQ(ModeOf(name), 0600u) << name;
+    }
+}
+
+TEST_F(DataFilesTest, SaveThenLoadGivesTheTablesBack) {
+    Sites = {NamedSite("a", 1), NamedSite("b", 6), NamedSite("c", 0)};
+    TStringprofile p;
+    p.profilename = "Main";
+    p.longdesc = QString(3000, 'd');
+    Profiles = {p, TStringprofile{}};
+    SaveSites();
+    SaveProfiles();
+    EXPECT_TRUE(recorder.entries.isEmpty());
+    EXPECT_EQ(QFileInfo(SitesFileName).size(), 3 * 2800);
+    EXPECT_EQ(QFileInfo(ProfilesFileName).size(), 2 * 17291);
+    EXPECT_EQ(ModeOf(SitesFileName), 0600u);
+    EXPECT_EQ(ModeOf(ProfilesFileName), 0600u);
+
+    const auto sites = Sites;
+    const auto profiles = Profiles;
+    Sites.clear();
+    Profiles.clear();
+    LoadSites();
+    LoadProfiles();
+    EXPECT_EQ(Sites, sites);
+    EXPECT_EQ(Profiles, profiles);
+}
+
+TEST_F(DataFilesTest, SavedSiteFileMatchesTheHandBuiltFixture) {
+    const QString fixture = KELVANE_FIXTURES_DIR "/data/site.qsf";
+    ASSERT_TRUE(QFile::copy(fixture, SitesFileName));
+    LoadSites();
+    ASSERT_EQ(Sites.size(), 1);
+    EXPECT_EQ(Sites[0].password, "s3cret");
+    EXPECT_EQ(Sites[0].submitted, 40500.25);
+    QFile::remove(SitesFileName);
+    SaveSites();
+    EXPECT_EQ(ReadBytes(SitesFileName), ReadBytes(fixture));
+}
+
+TEST_F(DataFilesTest, TrailingPartialRecordIsIgnored) {
+    QByteArray bytes;
+    for (const char *name : {"one", "two"}) {
+        const TSiteFileRecord r = SiteToRecord(NamedSite(name));
+        bytes += QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
+    }
+    WriteBytes(SitesFileName, bytes + 'x');
+    ASSERT_EQ(QFileInfo(SitesFileName).size(), 5601);
+    LoadSites();
+    ASSERT_EQ(Sites.size(), 2);
+    EXPECT_EQ(Sites[1].name, "two");
+    EXPECT_TRUE(recorder.entries.isEmpty());
+}
+
+TEST_F(DataFilesTest, SavingAnEmptyTableLeavesAnEmptyFile) {
+    WriteBytes(SitesFileName, QByteArray(2800, 'x'));
+    SaveSites();
+    EXPECT_EQ(QFileInfo(SitesFileName).size(), 0);
+}
+
+TEST_F(DataFilesTest, FailedSaveKeepsTheOldFileAndReports) {
+    QDir().mkdir("data");
+    Sites = {NamedSite("old")};
+    ASSERT_TRUE(SaveSitesFile("data/Sites.qsf", Sites).ok);
+    const QByteArray before = ReadBytes("data/Sites.qsf");
+    Sites = {NamedSite("new"), NamedSite("newer")};
+    {
+        LockedFolder locked("data");
+        const FileOutcome outcome = SaveSitesFile("data/Sites.qsf", Sites);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_TRUE(outcome.error.contains(QFileInfo("data/Sites.qsf").absoluteFilePath()))
+            << outcome.error.toStdString();
+    }
+    EXPECT_EQ(ReadBytes("data/Sites.qsf"), before);
+    EXPECT_EQ(QDir("data").entryList(QDir::Files), QStringList({"Sites.qsf"}));
+}
+
+TEST_F(DataFilesTest, SaveFailuresReportWithTheirPrefixes) {
+    // A folder where the file should be: nothing can replace it.
+    QDir().mkdir(SitesFileName);
+    QDir().mkdir(ProfilesFileName);
+    Sites = {NamedSite("x")};
+    SaveSites();
+    SaveProfiles();
+    ASSERT_EQ(recorder.entries.size(), 2);
+    EXPECT_EQ(recorder.entries[0].kind, ReportKind::Error);
+    EXPECT_TRUE(recorder.entries[0].text.startsWith("Cannot save sites data. Cannot "));
+    EXPECT_EQ(recorder.entries[1].kind, ReportKind::Error);
+    EXPECT_TRUE(recorder.entries[1].text.startsWith("Cannot save profiles data. Cannot "));
+    EXPECT_EQ(Sites.size(), 1);
+}
+
+TEST_F(DataFilesTest, LoadFailuresReportAndKeepTheTable) {
+    QDir().mkdir(SitesFileName);
+    QDir().mkdir(ProfilesFileName);
+    Sites = {NamedSite("kept")};
+    LoadSites();
+    LoadProfiles();
+    EXPECT_EQ(Sites.size(), 1);
+    ASSERT_EQ(recorder.entries.size(), 2);
+    EXPECT_EQ(recorder.entries[0].kind, ReportKind::Plain);
+    EXPECT_TRUE(recorder.entries[0].text.startsWith("Cannot Load Sites Data Cannot "));
+    EXPECT_EQ(recorder.entries[1].kind, ReportKind::Plain);
+    EXPECT_TRUE(recorder.entries[1].text.startsWith("Cannot Load Profile Data Cannot "));
+}
+
+TEST_F(DataFilesTest, ExistingFileKeepsItsPermissions) {
+    WriteBytes(SitesFileName, {});
+    QFile::setPermissions(SitesFileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadGroup);
+    Sites = {NamedSite("a")};
+    SaveSites();
+    EXPECT_EQ(ModeOf(SitesFileName), 0640u);
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+#include "codepage.h"
+#include "global.h"
+#include "lockedfolder.h"
+#include "recorder.h"
+#include "workdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray ReadBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TStringsite SiteAt(const QString &url, double submitted = 0) {
+    TStringsite s;
+    s.url = url;
+    s.submitted = submitted;
+    return s;
+}
+
+class SubmissionLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mask = ::umask(022);
+        Sites = {SiteAt("http://www.one.example/a"), SiteAt("https://two.example/b", 40500.9),
+                 SiteAt("three.example")};
+    }
+    void TearDown() override {
+        ::umask(mask);
+        Sites.clear();
+    }
+    QList<double> Dates() const {
+        QList<double> out;
+        for (const auto &s : Sites)
+            out.append(s.submitted);
+        return out;
+    }
+    TempWorkDir dir;
+    RecordingReporter recorder;
+    mode_t mask = 0;
+};
+
+TEST_F(SubmissionLogTest, CreateAndWriteProduceOneLinePerSite) {
+    CreateLog("log/Ann");
+    EXPECT_EQ(ReadBytes("log/Ann.txt"), "one.example=0\r\ntwo.example=0\r\nthree.example=0\r\n");
+    WriteLog("log/Ann");
+    EXPECT_EQ(ReadBytes("log/Ann.txt"),
+              "one.example=0\r\ntwo.example=40500\r\nthree.example=0\r\n");
+    struct stat st {};
+    ::stat("log/Ann.txt", &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(recorder.entries.isEmpty());
+}
+
+TEST_F(SubmissionLogTest, ReadSetsDatesByPositionAndKey) {
+    WriteBytes("log/Ann.txt", "one.example=40100\ntwo.example=40200\r\nthree.example=40300\r\n"
+                              "extra.example=junk\r\n");
+    ReadLog("log/Ann");
+    EXPECT_EQ(Dates(), QList<double>({40100, 40200, 40300}));
+    EXPECT_TRUE(recorder.entries.isEmpty());
+}
+
+TEST_F(SubmissionLogTest, MissingLinesAndOtherDomainsReadAsNever) {
+    WriteBytes("log/Ann.txt", "one.example=40100\r\nmoved.example=40200\r\n");
+    ReadLog("log/Ann");
+    EXPECT_EQ(Dates(), QList<double>({40100, 0, 0}));
+    EXPECT_TRUE(recorder.entries.isEmpty());
+}
+
+TEST_F(SubmissionLogTest, NoLogMeansNeverSubmittedAndCreatesNothing) {
+    ReadLog("log/Nobody");
+    EXPECT_EQ(Dates(), QList<double>({0, 0, 0}));
+    EXPECT_FALSE(QFileInfo::exists("log/Nobody.txt"));
+    EXPECT_TRUE(recorder.entries.isEmpty());
+}
+
+TEST_F(SubmissionLogTest, KeyWithEqualsSignNeverMatches) {
+    Sites = {SiteAt("http://a.example/?x=1"), SiteAt("http://b.example/")};
+    WriteLog("log/Ann");
+    Sites[0].submitted = Sites[1].submitted = 123;
+    ReadLog("log/Ann");
+    EXPECT_EQ(Dates(), QList<double>({0, 0}));
+}
+
+TEST_F(SubmissionLogTest, BadDayTextStopsAndKeepsLaterDates) {
+    Sites[2].submitted = 777;
+    WriteBytes("log/Ann.txt", "one.example=40100\r\ntwo.example=soon\r\nthree.example=1\r\n");
+    ReadLog("log/Ann");
+    EXPECT_EQ(Dates(), QList<double>({40100, 40500.9, 777}));
+    ASSERT_EQ(recorder.entries.size(), 1);
+    EXPECT_EQ(recorder.entries[0].kind, ReportKind::Error);
+    EXPECT_EQ(recorder.entries[0].text,
+              "Cannot load log data. 'soon' is not a valid integer value");
+}
+
+TEST_F(SubmissionLogTest, RemoveDropsTheLineAndPadsShortLogs) {
+    WriteBytes("log/Ann.txt", "one.example=1\r\ntwo.example=2\r\n");
+    RemoveFromLog("log/Ann", "http://two.example/other");
+    EXPECT_EQ(ReadBytes("log/Ann.txt"), "one.example=1\r\n\r\n");
+    EXPECT_TRUE(recorder.entries.isEmpty());
+    EXPECT_EQ(QDir("log").entryList(QDir::Files), QStringList({"Ann.txt"}));
+
+    RemoveFromLog("log/Missing", "http://one.example/");
+    EXPECT_FALSE(QFileInfo::exists("log/Missing.txt"));
+}
+
+TEST_F(SubmissionLogTest, AppendAddsANeverLineToExistingLogsOnly) {
+    WriteBytes("log/Ann.txt", "one.example=1\r\ntwo.example=2");
+    AppendToLog("log/Ann", "https://www.four.example/x");
+    EXPECT_EQ(ReadBytes("log/Ann.txt"), "one.example=1\r\ntwo.example=2\r\nfour.example=0\r\n");
+    AppendToLog("log/Bob", "https://www.four.example/x");
+    EXPECT_FALSE(QFileInfo::exists("log/Bob.txt"));
+    EXPECT_TRUE(recorder.entries.isEmpty());
+}
+
+TEST_F(SubmissionLogTest, KeysUseTheDataCodePage) {
+    Sites = {SiteAt(QString::fromUtf8("http://caf\u00e9.example/")),
+             SiteAt(QString::fromUtf8("http://\u4e2d.example/"), 5)};
+    WriteLog("log/Ann");
+    EXPECT_EQ(ReadBytes("log/Ann.txt"), "caf\xE9.example=0\r\n?.example=5\r\n");
+    Sites[0].submitted = 9;
+    ReadLog("log/Ann");
+    EXPECT_EQ(Dates(), QList<double>({0, 0}));
+}
+
+TEST_F(SubmissionLogTest, NamesThatLeaveTheLogFolderAreRefused) {
+    QDir().mkdir("log");
+    for (const char *name :
+         {"log/../escape", "log/sub/name", "log/..", "log\\..\\x", "elsewhere"}) {
+        recorder.clear();
+        CreateLog(name);
+        WriteLog(name);
+        AppendToLog(name, "http://x.example/");
+        ReadLog(name);
+        RemoveFromLog(name, "http://x.example/");
+        ASSERT_EQ(recorder.entries.size(), 5) << name;
+        EXPECT_TRUE(
+            recorder.entries[0].text.startsWith("Cannot save log data. Invalid log file name"));
+        EXPECT_TRUE(recorder.entries[1].text.startsWith("Cannot save log data. "));
+        EXPECT_TRUE(recorder.entries[2].text.startsWith("Cannot save log data. "));
+        EXPECT_TRUE(recorder.entries[3].text.startsWith("Cannot load log data. "));
+        EXPECT_EQ(recorder.entries[4].kind, ReportKind::Plain);
+        EXPECT_TRUE(recorder.entries[4].text.startsWith("Invalid log file name"));
+    }
+    EXPECT_EQ(QDir(".").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"log"}));
+    EXPECT_TRUE(QDir("log").isEmpty());
+}
+
+TEST_F(SubmissionLogTest, FailedWriteKeepsTheOldLog) {
+    CreateLog("log/Ann");
+    const QByteArray before = ReadBytes("log/Ann.txt");
+    {
+        LockedFolder locked("log");
+        WriteLog("log/Ann");
+        AppendToLog("log/Ann", "http://new.example/");
+        RemoveFromLog("log/Ann", "http://one.example/");
+    }
+    EXPECT_EQ(ReadBytes("log/Ann.txt"), before);
+    ASSERT_EQ(recorder.entries.size(), 3);
+    EXPECT_TRUE(recorder.entries[0].text.startsWith("Cannot save log data. Cannot "));
+    EXPECT_TRUE(recorder.entries[1].text.startsWith("Cannot save log data. Cannot "));
+    EXPECT_EQ(recorder.entries[2].kind, ReportKind::Plain);
+    EXPECT_EQ(QDir("log").entryList(QDir::Files), QStringList({"Ann.txt"}));
+}
+
+TEST_F(SubmissionLogTest, UncreatableLogFolderIsReported) {
+    WriteBytes("log", "a file, not a folder");
+    CreateLog("log/Ann");
+    ReadLog("log/Ann");
+    ASSERT_EQ(recorder.entries.size(), 1);
+    EXPECT_TRUE(recorder.entries[0].text.startsWith("Cannot save log data. Cannot "));
+}
+
+} // namespace
