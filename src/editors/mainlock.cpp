@@ -3,11 +3,32 @@
 #include "forms.h"
 #include "main.h"
 
+#include <QEvent>
 #include <QWidget>
+
+namespace {
+
+// While locked, the main window's own close box is refused too, as a
+// disabled window would.
+class CloseRefuser : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Close && !MainWindowEnabled()) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 void SetMainWindowEnabled(bool enabled) {
     if (!Form1)
         return;
+    if (!Form1->findChild<CloseRefuser *>(QString(), Qt::FindDirectChildrenOnly))
+        Form1->installEventFilter(new CloseRefuser(Form1));
     for (QObject *child : Form1->children()) {
         auto *widget = qobject_cast<QWidget *>(child);
         if (widget && !widget->isWindow())

@@ -1,0 +1,118 @@
+#pragma once
+
+// Shared set-up of the editor and command tests: a working folder with data
+// files, logs and settings, the real windows, and helpers to reach them.
+
+#include "Profile.h"
+#include "Site.h"
+#include "datafiles.h"
+#include "forms.h"
+#include "global.h"
+#include "inifile.h"
+#include "main.h"
+#include "mainlock.h"
+#include "parser.h"
+#include "recorder.h"
+#include "ui_Profile.h"
+#include "ui_Site.h"
+#include "ui_main.h"
+#include "ui_unit9.h"
+#include "unit9.h"
+#include "workdir.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+inline TStringsite MakeSite(const QString &name, const QString &url, int category = 0) {
+    TStringsite site;
+    site.name = name;
+    site.url = url;
+    site.category = category;
+    site.field = QStringLiteral("|name|,|mail|");
+    site.value = QStringLiteral("|Full Name|,|Email|");
+    site.loginurl = QStringLiteral("http://");
+    return site;
+}
+
+inline TStringprofile MakeProfile(const QString &name) {
+    TStringprofile profile;
+    profile.profilename = name;
+    profile.firstname = name + QStringLiteral(" first");
+    profile.email = name.toLower() + QStringLiteral("@example.org");
+    return profile;
+}
+
+inline QString ReadText(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll());
+}
+
+class EditorsTest : public ::testing::Test {
+protected:
+    TempWorkDir dir;
+    RecordingReporter reporter;
+
+    void SetUp() override { SetSettingsPath(dir.file("kelvane.ini")); }
+
+    void TearDown() override {
+        DestroyForms();
+        Sites.clear();
+        Profiles.clear();
+        CategoryView.clear();
+        SetSettingsPath(QString());
+    }
+
+    // Writes the data files, one all-never log per profile and the shown
+    // category and profile, then creates the windows as at start-up.
+    void Start(const QList<TStringsite> &sites, const QList<TStringprofile> &profiles,
+               int category = 0, int profile = -1) {
+        ASSERT_TRUE(SaveSitesFile(SitesFileName, sites).ok);
+        ASSERT_TRUE(SaveProfilesFile(ProfilesFileName, profiles).ok);
+        Sites = sites;
+        for (const TStringprofile &p : profiles)
+            CreateLog(QStringLiteral("log/") + p.profilename);
+        Sites.clear();
+        IniFile ini;
+        ini.WriteInteger("log", "category", category);
+        ini.WriteInteger("log", "profile", profile);
+        Restart();
+    }
+
+    void Restart() {
+        DestroyForms();
+        Sites.clear();
+        Profiles.clear();
+        CategoryView.clear();
+        CreateForms();
+        Form1->show();
+    }
+
+    Ui::TForm1 *main() const { return Form1->ui; }
+    Ui::TForm5 *site() const { return Form5->ui; }
+    Ui::TForm6 *profile() const { return Form6->ui; }
+    Ui::TForm9 *table() const { return Form9->ui; }
+
+    // A check box reacts on its box and caption only, at the left.
+    static void Click(QWidget *widget) {
+        const bool checkBox = qobject_cast<QCheckBox *>(widget) != nullptr;
+        const QPoint at = checkBox ? QPoint(6, widget->height() / 2) : widget->rect().center();
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    }
+
+    void SelectRow(int row) { main()->ListBox1->setCurrentRow(row); }
+
+    QStringList ListRows() const {
+        QStringList rows;
+        for (int i = 0; i < main()->ListBox1->count(); ++i)
+            rows.append(main()->ListBox1->item(i)->text());
+        return rows;
+    }
+
+    static QString LogOf(const QString &profileName) {
+        return ReadText(QStringLiteral("log/") + profileName + QStringLiteral(".txt"));
+    }
+};
