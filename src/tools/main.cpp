@@ -1,0 +1,63 @@
+// kelvane-data: command-line access to Kelvane's data files.
+
+#include "codepage.h"
+#include "command.h"
+#include "inifile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+namespace {
+
+QList<Command> AllCommands() {
+    return DataCommands();
+}
+
+void PrintUsage(const QList<Command> &commands) {
+    std::printf("Usage: kelvane-data COMMAND ARGS...\n"
+                "       kelvane-data --help\n\n"
+                "Reads and writes Kelvane's data files (Sites.qsf, Profile.qpf in the working\n"
+                "folder unless --file names another). CSV is RFC 4180 in UTF-8 with a header\n"
+                "row of field names; JSON is an array of objects. Texts are stored in the\n"
+                "code page named by [option] codepage in kelvane.ini beside this program\n"
+                "(windows-1252 when none), or by --codepage NAME before the command.\n\n"
+                "Commands:\n");
+    for (const Command &command : commands)
+        std::printf("  %s %s\n      %s\n", command.name, command.usage, command.summary);
+    std::printf("\nExit status: 0 done, 1 input refused or file operation failed, "
+                "2 wrong usage.\n");
+}
+
+// The program shares the main program's settings file when it lies beside it.
+void ApplyCodePage() {
+    SetSettingsPath(QDir(QCoreApplication::applicationDirPath()).filePath("kelvane.ini"));
+    ApplyCodePageSetting();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const QList<Command> commands = AllCommands();
+    if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
+        PrintUsage(commands);
+        return args.isEmpty() ? ExitUsage : ExitOk;
+    }
+    ApplyCodePage();
+    if (args.first() == "--codepage") {
+        if (args.size() < 2 || !SetCodePage(args[1])) {
+            std::fprintf(stderr, "kelvane-data: unknown code page \"%s\"\n",
+                         args.value(1).toLocal8Bit().constData());
+            return ExitUsage;
+        }
+        args = args.mid(2);
+    }
+    for (const Command &command : commands)
+        if (!args.isEmpty() && args.first() == QLatin1String(command.name))
+            return command.run(args.mid(1));
+    std::fprintf(stderr, "kelvane-data: unknown command \"%s\" (see kelvane-data --help)\n",
+                 args.value(0).toLocal8Bit().constData());
+    return ExitUsage;
+}

@@ -1,0 +1,249 @@
+#include "datafiles.h"
+#include "global.h"
+#include "workdir.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+Outcome KelvaneData(const QStringList &args, const QByteArray &input = {}) {
+    QProcess process;
+    process.start(KELVANE_DATA_EXE, args);
+    EXPECT_TRUE(process.waitForStarted());
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+QByteArray ReadBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<TStringsite> SampleSites() {
+    TStringsite a;
+    a.name = QString::fromUtf8("Caf\u00e9, \"Quoted\" \u20ac");
+    a.url = "http://www.a.example/submit?x=1,2";
+    a.category = 6;
+    a.submitted = 40500;
+    a.period = 30;
+    a.field = "|title|,|description|";
+    a.value = "|Title|,|line one\r\nline two|";
+    a.login = true;
+    a.loginurl = "http://www.a.example/login";
+    a.userfield = "user";
+    a.passfield = "pass";
+    a.username = "ann";
+    a.password = "p,w\"1";
+    TStringsite b;
+    b.name = " padded ";
+    b.url = QString(510, 'u');
+    b.submitted = 40499.5;
+    b.period = -1;
+    return {a, b, TStringsite{}};
+}
+
+QList<TStringprofile> SampleProfiles() {
+    TStringprofile p;
+    p.profilename = "Main";
+    p.firstname = "Ann";
+    p.city = QString::fromUtf8("Z\u00fcrich");
+    p.longdesc = QString(10200, 'L');
+    p.shortdesc = "two\nlines";
+    p.lisence = "ABC";
+    return {p, TStringprofile{}};
+}
+
+class KelvaneDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SaveSitesFile(SitesFileName, SampleSites()).ok);
+        ASSERT_TRUE(SaveProfilesFile(ProfilesFileName, SampleProfiles()).ok);
+    }
+    TempWorkDir dir;
+};
+
+TEST_F(KelvaneDataTest, HelpPrintsUsage) {
+    const Outcome run = KelvaneData({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.contains("export sites|profiles")) << run.out.constData();
+    EXPECT_TRUE(run.out.contains("import sites|profiles")) << run.out.constData();
+    EXPECT_EQ(KelvaneData({"frobnicate"}).exitCode, 2);
+    EXPECT_EQ(KelvaneData({"export", "everything"}).exitCode, 2);
+}
+
+TEST_F(KelvaneDataTest, ExportImportRoundTripsEveryByte) {
+    for (const char *kind : {"sites", "profiles"}) {
+        const QString file = QString(kind) == "sites" ? SitesFileName : ProfilesFileName;
+        const QByteArray original = ReadBytes(file);
+        for (const char *format : {"csv", "json"}) {
+            const Outcome out =
+                KelvaneData({"export", kind, "--format", format, "--with-passwords"});
+            ASSERT_EQ(out.exitCode, 0) << out.err.toStdString();
+            ASSERT_TRUE(QFile::remove(file));
+            const Outcome in = KelvaneData({"import", kind, "--format", format}, out.out);
+            ASSERT_EQ(in.exitCode, 0) << kind << format << in.err.toStdString();
+            EXPECT_EQ(ReadBytes(file), original) << kind << " " << format;
+        }
+    }
+}
+
+TEST_F(KelvaneDataTest, CsvHasTheHeaderInDeclaredOrderAndQuotes) {
+    const Outcome run = KelvaneData({"export", "sites", "--with-passwords"});
+    ASSERT_EQ(run.exitCode, 0);
+    const QList<QByteArray> lines = run.out.split('\n');
+    EXPECT_EQ(lines[0], "name,url,category,submitted,period,field,value,login,loginurl,"
+                        "userfield,passfield,username,password\r");
+    EXPECT_TRUE(lines[1].startsWith("\"Caf\xC3\xA9, \"\"Quoted\"\" \xE2\x82\xAC\","
+                                    "\"http://www.a.example/submit?x=1,2\",6,40500,30,"))
+        << lines[1].constData();
+    EXPECT_TRUE(run.out.contains(",\" padded \",") || run.out.contains("\r\n padded ,"))
+        << run.out.constData();
+}
+
+TEST_F(KelvaneDataTest, PasswordsAreLeftOutUnlessAsked) {
+    const Outcome csv = KelvaneData({"export", "sites"});
+    ASSERT_EQ(csv.exitCode, 0);
+    EXPECT_FALSE(csv.out.contains("p,w")) << csv.out.constData();
+    EXPECT_TRUE(csv.out.contains(",ann,\r\n")) << csv.out.constData();
+
+    const Outcome json = KelvaneData({"export", "sites", "--format", "json"});
+    ASSERT_EQ(json.exitCode, 0);
+    const QJsonArray records = QJsonDocument::fromJson(json.out).array();
+    ASSERT_EQ(records.size(), 3);
+    for (const auto &record : records) {
+        ASSERT_TRUE(record.toObject().contains("password"));
+        EXPECT_EQ(record.toObject().value("password").toString(), "");
+    }
+    EXPECT_EQ(records[0].toObject().value("submitted").toDouble(), 40500);
+    EXPECT_EQ(records[1].toObject().value("submitted").toDouble(), 40499.5);
+
+    const Outcome all = KelvaneData({"export", "sites", "--format", "json", "--with-passwords"});
+    EXPECT_EQ(QJsonDocument::fromJson(all.out).array()[0].toObject().value("password").toString(),
+              "p,w\"1");
+}
+
+TEST_F(KelvaneDataTest, AppendAddsAfterTheExistingRecords) {
+    const Outcome in = KelvaneData({"import", "profiles", "--append", "--format", "json"},
+                                   R"([{"profilename":"Extra","firstname":"","lastname":"",
+        "fullname":"","email":"","address1":"","address2":"","city":"","state":"",
+        "country":"","zip":"","phone":"","organization":"","job":"","url":"","title":"",
+        "subtitle":"","keyword":"","shortdesc":"","longdesc":"","category":"",
+        "subcategory":"","optional1":"","optional2":"","optional3":"","optional4":"",
+        "optional5":"","padurl":"","regnow":"","shareit":"","plimus":"","backlink":"",
+        "lisence":""}])");
+    ASSERT_EQ(in.exitCode, 0) << in.err.toStdString();
+    QList<TStringprofile> profiles;
+    ASSERT_TRUE(LoadProfilesFile(ProfilesFileName, profiles).ok);
+    ASSERT_EQ(profiles.size(), 3);
+    EXPECT_EQ(profiles[0], SampleProfiles()[0]);
+    EXPECT_EQ(profiles[2].profilename, "Extra");
+}
+
+TEST_F(KelvaneDataTest, FileOptionNamesAnotherFile) {
+    const Outcome out = KelvaneData({"export", "sites", "--with-passwords"});
+    const Outcome in = KelvaneData({"import", "sites", "--file", "copy.qsf"}, out.out);
+    ASSERT_EQ(in.exitCode, 0) << in.err.toStdString();
+    EXPECT_EQ(ReadBytes("copy.qsf"), ReadBytes(SitesFileName));
+    EXPECT_EQ(QFileInfo("copy.qsf").permissions() & 0x0077, 0);
+    const Outcome missing = KelvaneData({"export", "sites", "--file", "none.qsf"});
+    EXPECT_EQ(missing.exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists("none.qsf"));
+}
+
+const char *SiteHeader = "name,url,category,submitted,period,field,value,login,loginurl,"
+                         "userfield,passfield,username,password\r\n";
+
+QByteArray SiteCsv(const QByteArray &row) {
+    return SiteHeader + row + "\r\n";
+}
+
+const char *GoodRow = "A,a.example,1,0,0,,,false,,,,,";
+
+TEST_F(KelvaneDataTest, BadInputIsRefusedAndTheFileUntouched) {
+    const struct {
+        const char *format;
+        QByteArray input;
+        const char *message; // a part of the refusal
+    } cases[] = {
+        {"csv", "", "empty"},
+        {"csv", "name,url\r\n", "missing column \"category\""},
+        {"csv", QByteArray(SiteHeader).replace("login,", "logon,"), "unknown column \"logon\""},
+        {"csv", QByteArray(SiteHeader).replace("url,", "name,"), "column \"name\" appears twice"},
+        {"csv", SiteCsv(GoodRow) + "B,b.example,9,0,0,,,false,,,,,\r\n",
+         "row 2, field \"category\": 9 is outside 0..6"},
+        {"csv", SiteCsv("A,a.example,-1,0,0,,,false,,,,,"), "row 1, field \"category\""},
+        {"csv", SiteCsv("A,a.example,1,yesterday,0,,,false,,,,,"), "row 1, field \"submitted\""},
+        {"csv", SiteCsv("A,a.example,1,0,7.5,,,false,,,,,"), "row 1, field \"period\""},
+        {"csv", SiteCsv("A,a.example,1,0,99999999999,,,false,,,,,"), "row 1, field \"period\""},
+        {"csv", SiteCsv("A,a.example,1,0,0,,,maybe,,,,,"), "row 1, field \"login\""},
+        {"csv", SiteCsv("A,a.example,1,0,0,,,false,,,,"), "row 1: 12 fields"},
+        {"csv", SiteCsv(QByteArray(51, 'n') + ",a.example,1,0,0,,,false,,,,,"),
+         "row 1, field \"name\": the text is 51 characters long; the data file keeps at most 50"},
+        {"csv", SiteCsv("A,a.example,1,0,0,,,false,,,,," + QByteArray(31, 'p')),
+         "row 1, field \"password\""},
+        {"csv", SiteCsv("\xE4\xB8\xAD,a.example,1,0,0,,,false,,,,,"), "row 1, field \"name\""},
+        {"csv", SiteCsv("A,\"a.example,1,0,0,,,false,,,,,"), "malformed CSV"},
+        {"csv", SiteCsv("A,a\"b,1,0,0,,,false,,,,,"), "malformed CSV"},
+        {"csv", SiteCsv("\xFF\xFE,a.example,1,0,0,,,false,,,,,"), "not valid UTF-8"},
+        {"json", "[{\"name\": 1}", "malformed JSON"},
+        {"json", "{}", "expected an array"},
+        {"json", "[1]", "row 1: expected an object"},
+        {"json", R"([{"name":"A"}])", "row 1, field \"url\": missing"},
+    };
+    const QByteArray before = ReadBytes(SitesFileName);
+    for (const auto &c : cases) {
+        const Outcome run = KelvaneData({"import", "sites", "--format", c.format}, c.input);
+        EXPECT_EQ(run.exitCode, 1) << c.input.constData();
+        EXPECT_TRUE(run.err.contains(c.message))
+            << "expected: " << c.message << "\ngot: " << run.err.toStdString();
+        EXPECT_EQ(ReadBytes(SitesFileName), before) << c.input.constData();
+    }
+}
+
+TEST_F(KelvaneDataTest, BadJsonValuesNameTheRecordAndField) {
+    const Outcome good = KelvaneData({"export", "sites", "--format", "json"});
+    ASSERT_EQ(good.exitCode, 0);
+    const QJsonArray records = QJsonDocument::fromJson(good.out).array();
+    const struct {
+        const char *field;
+        QJsonValue value;
+    } cases[] = {{"category", 7},
+                 {"category", "1"},
+                 {"period", 1.5},
+                 {"submitted", "40500"},
+                 {"login", 1},
+                 {"name", 5},
+                 {"url", QString(511, 'u')},
+                 {"unknown", "x"}};
+    const QByteArray before = ReadBytes(SitesFileName);
+    for (const auto &c : cases) {
+        QJsonArray changed = records;
+        QJsonObject second = changed[1].toObject();
+        second.insert(c.field, c.value);
+        changed[1] = second;
+        const Outcome run =
+            KelvaneData({"import", "sites", "--format", "json"}, QJsonDocument(changed).toJson());
+        EXPECT_EQ(run.exitCode, 1) << c.field;
+        EXPECT_TRUE(run.err.contains(QString("row 2")) && run.err.contains(c.field))
+            << run.err.toStdString();
+        EXPECT_EQ(ReadBytes(SitesFileName), before);
+    }
+}
+
+} // namespace
