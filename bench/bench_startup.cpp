@@ -1,0 +1,135 @@
+// Start-up: every window created and the main window shown until its first
+// paint, with 10,000 sites and 1,000 profiles, against the floor of an empty
+// browser window shown the same way.
+#include "forms.h"
+#include "global.h"
+#include "inifile.h"
+#include "main.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+#include <benchmark/benchmark.h>
+
+namespace {
+constexpr int SiteCount = 10000;
+constexpr int ProfileCount = 1000;
+constexpr int ListedCategory = 1;
+
+// Counts paint events reaching any widget of one window.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(QWidget *window) : window_(window) { qApp->installEventFilter(this); }
+    ~FirstPaint() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint)
+            if (auto *widget = qobject_cast<QWidget *>(watched);
+                widget && widget->window() == window_)
+                painted_ = true;
+        return false;
+    }
+    void wait() {
+        while (!painted_)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            10);
+    }
+
+private:
+    QWidget *window_;
+    bool painted_ = false;
+};
+
+// A working folder holding the data files and a settings file that lists
+// every site at start-up.
+class StartUpData {
+public:
+    StartUpData() : previous_(QDir::currentPath()) {
+        QDir::setCurrent(folder_.path());
+        SetSettingsPath(folder_.filePath("kelvane.ini"));
+        for (int i = 0; i < SiteCount; ++i) {
+            TStringsite site;
+            site.name = QStringLiteral("Site %1").arg(i);
+            site.url = QStringLiteral("https://site%1.example/submit").arg(i);
+            site.category = ListedCategory;
+            site.submitted = i % 3 == 0 ? 0 : 45000 - i % 20;
+            site.period = i % 10;
+            site.field = "|name|,|email|";
+            site.value = "|First Name|,|Email|";
+            Sites.append(site);
+        }
+        for (int i = 0; i < ProfileCount; ++i) {
+            TStringprofile profile;
+            profile.profilename = QStringLiteral("Profile %1").arg(i);
+            profile.email = QStringLiteral("p%1@kelvane.example").arg(i);
+            Profiles.append(profile);
+        }
+        SaveSites();
+        SaveProfiles();
+        Sites.clear();
+        Profiles.clear();
+        IniFile ini;
+        ini.WriteInteger("log", "category", ListedCategory);
+        ini.WriteInteger("log", "sitenumber", SiteCount / 2);
+        ini.WriteInteger("log", "profile", ProfileCount / 2);
+    }
+    ~StartUpData() {
+        SetSettingsPath(QString());
+        QDir::setCurrent(previous_);
+    }
+
+private:
+    QTemporaryDir folder_;
+    QString previous_;
+};
+
+void BM_StartUp(benchmark::State &state) {
+    StartUpData data;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        CreateForms();
+        FirstPaint paint(Form1);
+        Form1->show();
+        paint.wait();
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        DestroyForms();
+        QCoreApplication::processEvents();
+    }
+    state.counters["sites"] = SiteCount;
+    state.counters["profiles"] = ProfileCount;
+}
+BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_EmptyBrowserWindow(benchmark::State &state) {
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        auto *window = new QWidget;
+        auto *layout = new QVBoxLayout(window);
+        layout->addWidget(new QWebEngineView(window));
+        window->resize(1008, 664);
+        FirstPaint paint(window);
+        window->show();
+        paint.wait();
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        delete window;
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_EmptyBrowserWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,440 @@
+#include "mainfixture.h"
+
+#include "About.h"
+#include "clock.h"
+#include "forms.h"
+#include "inifile.h"
+#include "main.h"
+#include "skins.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+const QList<TStringsite> &SampleSites() {
+    static const QList<TStringsite> sites = {
+        WindowTest::Site("Alpha", 0),
+        WindowTest::Site("Beta", 0, WindowTest::Day - 3, 7),
+        WindowTest::Site("Gamma", 0, WindowTest::Day - 10, 7),
+        WindowTest::Site("Delta", 2, WindowTest::Day - 1, 30),
+        WindowTest::Site("Echo", 2, WindowTest::Day - 2, 0),
+        WindowTest::Site("Foxtrot", 2),
+    };
+    return sites;
+}
+
+const QList<TStringprofile> SampleProfiles = {WindowTest::Profile("Ann"),
+                                              WindowTest::Profile("Bob")};
+
+void ClickRow(QListWidget *list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
+}
+
+// Chooses an entry of a drop-down list with the keyboard, as a user would.
+void ChooseWithKeys(QComboBox *box, int index) {
+    box->setFocus();
+    while (box->currentIndex() != index)
+        QTest::keyClick(box, box->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+}
+
+QStringList Items(const QComboBox *box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
+
+bool EnglishDates() {
+    const QLocale::Language language = QLocale::system().language();
+    return language == QLocale::English || language == QLocale::C;
+}
+} // namespace
+
+class MainWindow : public WindowTest {
+protected:
+    void ExpectInfoPanel(const QStringList &siteNoNameSubmittedUrl) {
+        EXPECT_EQ(control<QLineEdit>("Edit1")->text(), siteNoNameSubmittedUrl[0]);
+        EXPECT_EQ(control<QLineEdit>("Edit2")->text(), siteNoNameSubmittedUrl[1]);
+        EXPECT_EQ(control<QLineEdit>("Edit3")->text(), siteNoNameSubmittedUrl[2]);
+        EXPECT_EQ(control<QPlainTextEdit>("Memo1")->toPlainText(), siteNoNameSubmittedUrl[3]);
+    }
+    void ExpectInfoPanelEmpty() { ExpectInfoPanel({"", "", "", ""}); }
+};
+
+TEST_F(MainWindow, RestoresThePreviousSession) {
+    WriteData(SampleSites(), SampleProfiles);
+    // Bob's log says otherwise; at start-up the dates of the data file count.
+    QList<TStringsite> bobsDates = SampleSites();
+    for (TStringsite &site : bobsDates)
+        site.submitted = 0;
+    WriteLog("Bob", bobsDates);
+    CopyShippedSkins();
+    WriteSetting("log", "category", 2);
+    WriteSetting("log", "sitenumber", 1);
+    WriteSetting("log", "profile", 1);
+    WriteSetting("option", "autofill", 1);
+    WriteSetting("option", "autologin", 0);
+    WriteSetting("skin", "skin", 1);
+
+    TForm1 *window = OpenMainWindow();
+
+    EXPECT_EQ(control<QComboBox>("ComboBox3")->currentIndex(), 2);
+    auto *list = control<QListWidget>("ListBox1");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(1)->text(), "Echo");
+    EXPECT_EQ(window->SelectedRow(), 1);
+    EXPECT_EQ(window->SelectedSite(), 4);
+    EXPECT_EQ(control<QLabel>("Label1")->text(), "3 Site(s)");
+    EXPECT_EQ(control<QLineEdit>("Edit1")->text(), "2");
+    EXPECT_EQ(control<QLineEdit>("Edit2")->text(), "Echo");
+    EXPECT_EQ(control<QPlainTextEdit>("Memo1")->toPlainText(), "http://echo.example/submit");
+    EXPECT_FALSE(control<QLineEdit>("Edit3")->text().isEmpty());
+    EXPECT_EQ(control<QComboBox>("ComboBox2")->currentText(), "Bob");
+    EXPECT_EQ(window->SelectedProfile(), 1);
+    EXPECT_TRUE(control<QCheckBox>("CheckBox1")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>("CheckBox2")->isChecked());
+    EXPECT_EQ(Items(control<QComboBox>("ComboBox1")),
+              QStringList({"Daylight", "Midnight", "Ocean"}));
+    EXPECT_EQ(control<QComboBox>("ComboBox1")->currentText(), "Midnight");
+    EXPECT_TRUE(qApp->styleSheet().contains("Midnight"));
+    EXPECT_EQ(PaintedRowColour(window, 0), Green);
+    EXPECT_EQ(PaintedRowColour(window, 1), Green);
+    EXPECT_EQ(PaintedRowColour(window, 2), Red);
+    EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
+}
+
+TEST_F(MainWindow, StartsWithDefaultsWithoutSettingsFile) {
+    WriteData(SampleSites(), SampleProfiles);
+    CopyShippedSkins();
+
+    TForm1 *window = OpenMainWindow();
+
+    EXPECT_EQ(control<QComboBox>("ComboBox3")->currentIndex(), 0);
+    EXPECT_EQ(Items(control<QComboBox>("ComboBox3")), CategoryNames());
+    EXPECT_EQ(control<QListWidget>("ListBox1")->count(), 3);
+    EXPECT_EQ(control<QLabel>("Label1")->text(), "3 Site(s)");
+    EXPECT_EQ(window->SelectedRow(), -1);
+    ExpectInfoPanelEmpty();
+    EXPECT_EQ(Items(control<QComboBox>("ComboBox2")), QStringList({"Ann", "Bob"}));
+    EXPECT_EQ(window->SelectedProfile(), -1);
+    EXPECT_FALSE(control<QCheckBox>("CheckBox1")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>("CheckBox2")->isChecked());
+    EXPECT_EQ(control<QComboBox>("ComboBox1")->currentIndex(), -1);
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    EXPECT_FALSE(QFile::exists(SettingsPath())) << "reading must not create the file";
+    EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
+}
+
+TEST_F(MainWindow, StoredIndexesOutsideTheirListsSelectNothing) {
+    WriteData(SampleSites(), SampleProfiles);
+    CopyShippedSkins();
+    WriteSetting("log", "category", 2);
+    WriteSetting("log", "sitenumber", 3);
+    WriteSetting("log", "profile", 2);
+    WriteSetting("skin", "skin", 3);
+
+    TForm1 *window = OpenMainWindow();
+
+    EXPECT_EQ(control<QComboBox>("ComboBox3")->currentIndex(), 2);
+    EXPECT_EQ(window->SelectedRow(), -1);
+    ExpectInfoPanelEmpty();
+    EXPECT_EQ(window->SelectedProfile(), -1);
+    EXPECT_EQ(control<QComboBox>("ComboBox1")->currentIndex(), -1);
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
+}
+
+TEST_F(MainWindow, PaintsRowsInTheirStatusColours) {
+    struct Case {
+        const char *name;
+        int period;
+        double submitted;
+        QColor today;
+        QColor tomorrow;
+    };
+    const Case cases[] = {
+        {"never, period 7", 7, 0, Red, Red},
+        {"never, period 0", 0, 0, Red, Red},
+        {"period 0, long ago", 0, Day - 4000, Green, Green},
+        {"period 0, today", 0, Day, Green, Green},
+        {"period 7, 6 days ago", 7, Day - 6, Green, Yellow},
+        {"period 7, 7 days ago", 7, Day - 7, Yellow, Yellow},
+        {"period 7, in the future", 7, Day + 5, Green, Green},
+        {"period 1, today", 1, Day, Green, Yellow},
+        {"period 1, today at noon", 1, Day + 0.5, Green, Yellow},
+    };
+    QList<TStringsite> sites;
+    for (const Case &c : cases)
+        sites.append(Site(c.name, 0, c.submitted, c.period));
+    WriteData(sites);
+    TForm1 *window = OpenMainWindow();
+
+    for (int row = 0; row < int(std::size(cases)); ++row)
+        EXPECT_EQ(PaintedRowColour(window, row), cases[row].today) << cases[row].name;
+    SetToday(Day + 1);
+    for (int row = 0; row < int(std::size(cases)); ++row)
+        EXPECT_EQ(PaintedRowColour(window, row), cases[row].tomorrow) << cases[row].name;
+}
+
+TEST_F(MainWindow, SelectedRowKeepsItsStatusColourAndShowsItsInfo) {
+    if (!EnglishDates())
+        GTEST_SKIP() << "day and month names follow the system locale";
+    const double firstOfJune2015 = DayNumber(QDate(2015, 6, 1));
+    WriteData({Site("Alpha", 0), Site("Beta", 0, firstOfJune2015, 0),
+               Site("Gamma", 0, firstOfJune2015 + 0.75, 0)});
+    TForm1 *window = OpenMainWindow();
+    auto *list = control<QListWidget>("ListBox1");
+
+    ClickRow(list, 0);
+    EXPECT_EQ(window->SelectedRow(), 0);
+    EXPECT_EQ(PaintedRowColour(window, 0), Red);
+    ExpectInfoPanel({"1", "Alpha", "", "http://alpha.example/submit"});
+
+    ClickRow(list, 1);
+    EXPECT_EQ(PaintedRowColour(window, 1), Green);
+    ExpectInfoPanel({"2", "Beta", "Mon, 01 June 2015", "http://beta.example/submit"});
+
+    ClickRow(list, 2);
+    EXPECT_EQ(control<QLineEdit>("Edit3")->text(), "Mon, 01 June 2015");
+}
+
+TEST_F(MainWindow, ChangingCategoryRebuildsListAndClearsInfo) {
+    WriteData(SampleSites());
+    WriteSetting("log", "sitenumber", 1);
+    TForm1 *window = OpenMainWindow();
+    ASSERT_EQ(control<QLineEdit>("Edit2")->text(), "Beta");
+    auto *categories = control<QComboBox>("ComboBox3");
+    auto *list = control<QListWidget>("ListBox1");
+
+    struct Case {
+        int category;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {2, {"Delta", "Echo", "Foxtrot"}}, {3, {}}, {0, {"Alpha", "Beta", "Gamma"}}};
+    for (const Case &c : cases) {
+        ChooseWithKeys(categories, c.category);
+        QStringList shown;
+        for (int row = 0; row < list->count(); ++row)
+            shown.append(list->item(row)->text());
+        EXPECT_EQ(shown, c.names) << c.category;
+        EXPECT_EQ(control<QLabel>("Label1")->text(), QString("%1 Site(s)").arg(c.names.size()));
+        EXPECT_EQ(window->SelectedRow(), -1);
+        ExpectInfoPanelEmpty();
+        if (!c.names.isEmpty()) {
+            ClickRow(list, 0);
+            EXPECT_EQ(control<QLineEdit>("Edit2")->text(), c.names.first());
+        }
+    }
+}
+
+TEST_F(MainWindow, ChoosingProfileColoursRowsFromItsLog) {
+    const QList<TStringsite> sites = {Site("Alpha", 0, Day, 7), Site("Beta", 0, Day - 8, 7),
+                                      Site("Gamma", 0, Day - 1, 0)};
+    WriteData(sites, SampleProfiles);
+    QList<TStringsite> annsDates = sites;
+    annsDates[0].submitted = 0;
+    annsDates[1].submitted = Day - 2;
+    WriteLog("Ann", annsDates);
+    WriteSetting("log", "sitenumber", 0);
+    TForm1 *window = OpenMainWindow();
+    ASSERT_EQ(PaintedRowColour(window, 0), Green);
+    auto *profiles = control<QComboBox>("ComboBox2");
+
+    ChooseWithKeys(profiles, 0);
+    EXPECT_EQ(PaintedRowColour(window, 0), Red);
+    EXPECT_EQ(PaintedRowColour(window, 1), Green);
+    EXPECT_EQ(PaintedRowColour(window, 2), Green);
+
+    reporter.clear();
+    ChooseWithKeys(profiles, 1); // Bob has no log
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(PaintedRowColour(window, row), Red) << row;
+    EXPECT_EQ(window->SelectedRow(), 0);
+}
+
+TEST_F(MainWindow, ProfileBoxIgnoresTyping) {
+    WriteData(SampleSites(), SampleProfiles);
+    OpenMainWindow();
+    auto *profiles = control<QComboBox>("ComboBox2");
+    profiles->setFocus();
+    QTest::keyClicks(profiles, "Bob");
+    EXPECT_EQ(profiles->currentIndex(), -1);
+}
+
+TEST_F(MainWindow, ClosingSavesDataAndSettings) {
+    WriteData(SampleSites(), SampleProfiles);
+    CopyShippedSkins();
+    TForm1 *window = OpenMainWindow();
+
+    ChooseWithKeys(control<QComboBox>("ComboBox3"), 2);
+    ClickRow(control<QListWidget>("ListBox1"), 2);
+    ChooseWithKeys(control<QComboBox>("ComboBox2"), 1);
+    QTest::mouseClick(control<QCheckBox>("CheckBox2"), Qt::LeftButton);
+    ChooseWithKeys(control<QComboBox>("ComboBox1"), 2);
+    EXPECT_TRUE(qApp->styleSheet().contains("Ocean"));
+    window->close();
+
+    EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(Sites.isEmpty());
+    EXPECT_TRUE(Profiles.isEmpty());
+    EXPECT_TRUE(CategoryView.isEmpty());
+    const IniFile ini;
+    EXPECT_EQ(ini.ReadInteger("log", "category", -9), 2);
+    EXPECT_EQ(ini.ReadInteger("log", "sitenumber", -9), 2);
+    EXPECT_EQ(ini.ReadInteger("log", "profile", -9), 1);
+    EXPECT_EQ(ini.ReadInteger("option", "autofill", -9), 0);
+    EXPECT_EQ(ini.ReadInteger("option", "autologin", -9), 1);
+    EXPECT_EQ(ini.ReadInteger("skin", "skin", -9), 2);
+    LoadSites();
+    LoadProfiles();
+    EXPECT_EQ(Sites.size(), SampleSites().size());
+    EXPECT_EQ(Profiles.size(), SampleProfiles.size());
+}
+
+TEST_F(MainWindow, ClosingWithUnwritableSettingsReportsAndStillCloses) {
+    WriteData(SampleSites());
+    // A settings file whose folder is a plain file cannot be written, not even by root.
+    QFile blocker(dir.file("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString settings = dir.file("blocked/kelvane.ini");
+    SetSettingsPath(settings);
+    TForm1 *window = OpenMainWindow();
+
+    window->close();
+
+    ASSERT_EQ(reporter.entries.size(), 1) << reporter.texts().join('\n').toStdString();
+    EXPECT_EQ(reporter.entries[0].kind, ReportKind::Error);
+    EXPECT_EQ(reporter.entries[0].text, "Cannot save configuration file. Unable to write to " +
+                                            QDir::toNativeSeparators(settings));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(Sites.isEmpty());
+}
+
+TEST_F(MainWindow, UnreadableSkinIsReportedAndWindowStillOpens) {
+    WriteData(SampleSites());
+    ASSERT_TRUE(QDir().mkpath("Skins/Broken/skin.qss")); // a folder where the sheet should be
+    WriteSetting("skin", "skin", 0);
+
+    TForm1 *window = OpenMainWindow();
+
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(reporter.entries.size(), 1);
+    EXPECT_EQ(reporter.entries[0].kind, ReportKind::Plain);
+    EXPECT_TRUE(reporter.entries[0].text.startsWith("Cannot Load Skins Data Cannot read "))
+        << reporter.entries[0].text.toStdString();
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+}
+
+TEST_F(MainWindow, EveryShippedSkinKeepsStatusColours) {
+    WriteData({Site("Alpha", 0), Site("Beta", 0, Day - 9, 7), Site("Gamma", 0, Day, 7)});
+    CopyShippedSkins();
+    WriteSetting("log", "sitenumber", 1);
+    TForm1 *window = OpenMainWindow();
+    auto *skins = control<QComboBox>("ComboBox1");
+    ASSERT_GE(skins->count(), 3);
+
+    QStringList sheets;
+    for (int i = 0; i < skins->count(); ++i) {
+        ChooseWithKeys(skins, i);
+        EXPECT_FALSE(qApp->styleSheet().isEmpty()) << skins->currentText().toStdString();
+        EXPECT_FALSE(sheets.contains(qApp->styleSheet()));
+        sheets.append(qApp->styleSheet());
+        EXPECT_EQ(PaintedRowColour(window, 0), Red) << skins->currentText().toStdString();
+        EXPECT_EQ(PaintedRowColour(window, 1), Yellow) << skins->currentText().toStdString();
+        EXPECT_EQ(PaintedRowColour(window, 2), Green) << skins->currentText().toStdString();
+    }
+    EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
+}
+
+TEST_F(MainWindow, CommandButtonsOpenHelpAffiliatePageAndAbout) {
+    WriteData(SampleSites());
+    TForm1 *window = OpenMainWindow();
+
+    QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("Button3"), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(QDir(dir.path()).absoluteFilePath("Help/help.chm")));
+    EXPECT_EQ(opened[1], QUrl(GetLink("affiliate")));
+
+    QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+    EXPECT_TRUE(Form3->isVisible());
+    EXPECT_FALSE(Form3->isModal());
+    EXPECT_TRUE(window->isEnabled());
+    int aboutBoxes = 0;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        aboutBoxes += qobject_cast<TForm3 *>(top) && top->isVisible();
+    EXPECT_EQ(aboutBoxes, 1);
+}
+
+TEST_F(MainWindow, SquareButtonsCarryTheirToolTips) {
+    WriteData({});
+    TForm1 *window = OpenMainWindow();
+    const std::pair<const char *, const char *> tips[] = {
+        {"BitBtn1", "Go to Site"}, {"BitBtn2", "Previous Site"},   {"BitBtn3", "Next Site"},
+        {"BitBtn4", "Fill"},       {"BitBtn5", "Fill Login Info"}, {"BitBtn6", "Mark as Done"}};
+    for (const auto &[name, tip] : tips) {
+        auto *button = control<QToolButton>(name);
+        EXPECT_EQ(button->toolTip(), tip);
+        EXPECT_EQ(button->size(), QSize(50, 50)) << name;
+        EXPECT_FALSE(button->icon().isNull()) << name;
+    }
+    EXPECT_EQ(window->minimumSize(), QSize(910, 600));
+    EXPECT_EQ(window->windowTitle(), "Kelvane");
+    EXPECT_EQ(control<QLabel>("Label1")->text(), "0 Site(s)");
+}
+
+TEST(Skins, ListsPackedAndUnpackedSkinsAlphabetically) {
+    TempWorkDir dir;
+    struct Entry {
+        const char *path;
+        bool folder;
+    };
+    const Entry entries[] = {{"Skins/zephyr.qss", false},    {"Skins/Basalt/skin.qss", false},
+                             {"Skins/amber.QSS", false},     {"Skins/Empty", true},
+                             {"Skins/readme.txt", false},    {"Skins/Coral/images", true},
+                             {"Skins/Coral/skin.qss", false}};
+    for (const Entry &e : entries) {
+        if (e.folder) {
+            ASSERT_TRUE(QDir().mkpath(e.path));
+            continue;
+        }
+        QDir().mkpath(QFileInfo(e.path).path());
+        QFile file(e.path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(ListSkins("Skins"), QStringList({"amber", "Basalt", "Coral", "zephyr"}));
+    EXPECT_TRUE(ListSkins("Missing").isEmpty());
+}
+
+TEST(Skins, UnpackedSkinFindsItsImagesFromAnyWorkingFolder) {
+    TempWorkDir dir;
+    QDir().mkpath("Skins/Coral/images");
+    QFile sheet("Skins/Coral/skin.qss");
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+    sheet.write("QCheckBox::indicator { image: url(images/tick.png); }\n"
+                "QComboBox::down-arrow { image: url(\":/arrow.png\"); }\n"
+                "QWidget { background: url( '/abs/bg.png' ); }\n");
+    sheet.close();
+
+    const QString loaded = LoadSkin("Skins", "Coral");
+
+    const QString tick = QDir(dir.path()).absoluteFilePath("Skins/Coral/images/tick.png");
+    EXPECT_TRUE(loaded.contains("url(\"" + tick + "\")")) << loaded.toStdString();
+    EXPECT_TRUE(loaded.contains("url(\":/arrow.png\")"));
+    EXPECT_TRUE(loaded.contains("url( '/abs/bg.png' )"));
+    EXPECT_THROW(LoadSkin("Skins", "Missing"), KelvaneError);
+}
