@@ -273,9 +273,12 @@ bool TForm6::eventFilter(QObject *watched, QEvent *event) {
     const bool isCaption = caption && AdditionalCaptions().contains(caption);
     switch (event->type()) {
     case QEvent::MouseMove:
-        if (isCaption)
+        // Consumed, or it would reach the tab beneath and undo the bold.
+        if (isCaption) {
             SetCaptionsBold(caption);
-        else if (watched == ui->TabSheet4)
+            return true;
+        }
+        if (watched == ui->TabSheet4)
             SetCaptionsBold(nullptr);
         break;
     case QEvent::MouseButtonRelease:

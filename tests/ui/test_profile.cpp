@@ -8,8 +8,7 @@ namespace {
 class ProfileEditorTest : public EditorsTest {
 protected:
     // Two sites, profiles Ann and Bob; Ann is selected and has submitted both.
-    void StartWithAnn()
-    {
+    void StartWithAnn() {
         Start({MakeSite("One", "http://one.example/"), MakeSite("Two", "http://two.example/")},
               {MakeProfile("Ann"), MakeProfile("Bob")}, 0, 0);
         for (TStringsite &s : Sites)
@@ -19,22 +18,19 @@ protected:
         ASSERT_EQ(Sites[0].submitted, 45000);
     }
 
-    void AddNamed(const QString &name)
-    {
+    void AddNamed(const QString &name) {
         Click(main()->Button4);
         profile()->Edit19->setText(name);
         Click(profile()->Button1);
     }
 
-    static void MoveMouseOver(QWidget *widget)
-    {
+    static void MoveMouseOver(QWidget *widget) {
         QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &move);
     }
 
-    QStringList ProfileBox() const
-    {
+    QStringList ProfileBox() const {
         QStringList names;
         for (int i = 0; i < main()->ComboBox2->count(); ++i)
             names.append(main()->ComboBox2->itemText(i));
@@ -42,8 +38,7 @@ protected:
     }
 };
 
-TEST_F(ProfileEditorTest, AddCreatesTheLogSelectsTheProfileAndShowsEverySiteNeverSubmitted)
-{
+TEST_F(ProfileEditorTest, AddCreatesTheLogSelectsTheProfileAndShowsEverySiteNeverSubmitted) {
     StartWithAnn();
     Click(main()->Button4);
     EXPECT_EQ(Form6->windowTitle(), "Add Profile");
@@ -71,8 +66,7 @@ TEST_F(ProfileEditorTest, AddCreatesTheLogSelectsTheProfileAndShowsEverySiteNeve
     EXPECT_TRUE(LogOf("Ann").contains("one.example=45000")) << "other logs are untouched";
 }
 
-TEST_F(ProfileEditorTest, SaveRefusesNamesItCannotKeep)
-{
+TEST_F(ProfileEditorTest, SaveRefusesNamesItCannotKeep) {
     struct Case {
         QString name;
         QString message; // start of the message
@@ -106,8 +100,7 @@ TEST_F(ProfileEditorTest, SaveRefusesNamesItCannotKeep)
     EXPECT_FALSE(QFile::exists("escape.txt"));
 }
 
-TEST_F(ProfileEditorTest, SameNameInOtherCaseIsAnotherProfile)
-{
+TEST_F(ProfileEditorTest, SameNameInOtherCaseIsAnotherProfile) {
     StartWithAnn();
     AddNamed("ANN");
     EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join(";").toStdString();
@@ -115,8 +108,7 @@ TEST_F(ProfileEditorTest, SameNameInOtherCaseIsAnotherProfile)
     EXPECT_TRUE(QFile::exists("log/ANN.txt"));
 }
 
-TEST_F(ProfileEditorTest, EditKeepsThePlaceAndTheLog)
-{
+TEST_F(ProfileEditorTest, EditKeepsThePlaceAndTheLog) {
     StartWithAnn();
     main()->ComboBox2->setCurrentIndex(1);
     const QString bobLog = LogOf("Bob");
@@ -140,8 +132,7 @@ TEST_F(ProfileEditorTest, EditKeepsThePlaceAndTheLog)
     EXPECT_EQ(LogOf("Bob"), bobLog);
 }
 
-TEST_F(ProfileEditorTest, EditToAnotherProfilesNameIsRefused)
-{
+TEST_F(ProfileEditorTest, EditToAnotherProfilesNameIsRefused) {
     StartWithAnn();
     main()->ComboBox2->setCurrentIndex(1);
     Click(main()->Button5);
@@ -152,8 +143,7 @@ TEST_F(ProfileEditorTest, EditToAnotherProfilesNameIsRefused)
     EXPECT_TRUE(Form6->isVisible());
 }
 
-TEST_F(ProfileEditorTest, RenameIsKeptAfterCancelAndBackAtTheNextStart)
-{
+TEST_F(ProfileEditorTest, RenameIsKeptAfterCancelAndBackAtTheNextStart) {
     StartWithAnn();
     Click(main()->Button4);
     reporter.promptAnswers = {QString(), QString(21, QChar('x')), QString("Nickname")};
@@ -172,8 +162,7 @@ TEST_F(ProfileEditorTest, RenameIsKeptAfterCancelAndBackAtTheNextStart)
     EXPECT_EQ(Form5->AdditionalCaption(1), "Nickname");
 }
 
-TEST_F(ProfileEditorTest, CancelledPromptKeepsTheName)
-{
+TEST_F(ProfileEditorTest, CancelledPromptKeepsTheName) {
     StartWithAnn();
     Click(main()->Button4);
     Click(profile()->Label31);
@@ -181,8 +170,7 @@ TEST_F(ProfileEditorTest, CancelledPromptKeepsTheName)
     EXPECT_EQ(Form5->AdditionalCaption(5), "Additional5");
 }
 
-TEST_F(ProfileEditorTest, CaptionsTurnBoldUnderTheMouseAndBackOverTheTab)
-{
+TEST_F(ProfileEditorTest, CaptionsTurnBoldUnderTheMouseAndBackOverTheTab) {
     StartWithAnn();
     Click(main()->Button4);
     profile()->PageControl1->setCurrentWidget(profile()->TabSheet4);
@@ -200,8 +188,7 @@ TEST_F(ProfileEditorTest, CaptionsTurnBoldUnderTheMouseAndBackOverTheTab)
         EXPECT_FALSE(caption->font().bold()) << caption->objectName().toStdString();
 }
 
-TEST_F(ProfileEditorTest, CountersFollowTheirBoxes)
-{
+TEST_F(ProfileEditorTest, CountersFollowTheirBoxes) {
     StartWithAnn();
     Click(main()->Button4);
     QTest::keyClicks(profile()->Memo5, "abcde");
@@ -214,14 +201,13 @@ TEST_F(ProfileEditorTest, CountersFollowTheirBoxes)
     EXPECT_EQ(profile()->Label27->text(), "10300 Character(s)");
 }
 
-TEST_F(ProfileEditorTest, TypingIsHeldToWhatTheRecordStores)
-{
+TEST_F(ProfileEditorTest, TypingIsHeldToWhatTheRecordStores) {
     struct Case {
         const char *box;
         int limit;
     };
-    const Case cases[] = {{"Edit19", 30}, {"Edit8", 10}, {"Edit23", 32}, {"Edit27", 64},
-                          {"Edit1", 50}};
+    const Case cases[] = {
+        {"Edit19", 30}, {"Edit8", 10}, {"Edit23", 32}, {"Edit27", 64}, {"Edit1", 50}};
     StartWithAnn();
     Click(main()->Button4);
     for (const Case &c : cases) {
@@ -239,8 +225,7 @@ TEST_F(ProfileEditorTest, TypingIsHeldToWhatTheRecordStores)
     EXPECT_EQ(profile()->Memo1->toPlainText().size(), 254) << "a line break needs two";
 }
 
-TEST_F(ProfileEditorTest, OnlyTheFifthAdditionalBoxSelectsAllOnASingleClick)
-{
+TEST_F(ProfileEditorTest, OnlyTheFifthAdditionalBoxSelectsAllOnASingleClick) {
     StartWithAnn();
     Click(main()->Button4);
     profile()->PageControl1->setCurrentWidget(profile()->TabSheet4);
@@ -254,8 +239,7 @@ TEST_F(ProfileEditorTest, OnlyTheFifthAdditionalBoxSelectsAllOnASingleClick)
     EXPECT_EQ(profile()->Memo5->textCursor().selectedText(), "fourth text");
 }
 
-TEST_F(ProfileEditorTest, UnwritableSettingsAreReportedAndTheEditorClosesAnyway)
-{
+TEST_F(ProfileEditorTest, UnwritableSettingsAreReportedAndTheEditorClosesAnyway) {
     StartWithAnn();
     Click(main()->Button4);
     SetSettingsPath(dir.file("missing/folder/kelvane.ini"));
