@@ -41,6 +41,10 @@ public:
     virtual qsizetype encodeInto(QStringView text, char *dest, qsizetype capacity) const = 0;
     virtual QByteArray encode(QStringView text) const = 0;
     virtual QString decode(const char *bytes, qsizetype length) const = 0;
+    virtual void append(QByteArray &out, QStringView text) const { out += encode(text); }
+    virtual bool equals(QStringView text, QByteArrayView bytes) const {
+        return decode(bytes.data(), bytes.size()) == text;
+    }
 };
 
 class SingleByteCodePage : public CodePage {
@@ -240,6 +244,14 @@ QByteArray ToCodePage(QStringView text) {
 
 QString FromCodePage(const char *bytes, qsizetype length) {
     return Current()->decode(bytes, length);
+}
+
+void AppendInCodePage(QByteArray &out, QStringView text) {
+    Current()->append(out, text);
+}
+
+bool EqualsInCodePage(QStringView text, QByteArrayView bytes) {
+    return Current()->equals(text, bytes);
 }
 
 qsizetype EncodeInto(QStringView text, char *dest, qsizetype capacity) {

@@ -20,6 +20,12 @@ inline QString FromCodePage(const QByteArray &bytes) {
     return FromCodePage(bytes.constData(), bytes.size());
 }
 
+// Appends text, encoded, to out.
+void AppendInCodePage(QByteArray &out, QStringView text);
+
+// True when bytes decode to exactly text.
+bool EqualsInCodePage(QStringView text, QByteArrayView bytes);
+
 // Encodes text into dest, writing at most capacity bytes; returns the count.
 qsizetype EncodeInto(QStringView text, char *dest, qsizetype capacity);
 

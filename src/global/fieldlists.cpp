@@ -1,7 +1,9 @@
+#include "domainkey.h"
 #include "global.h"
 #include "report.h"
 
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -103,6 +105,38 @@ const QStringList &FoldedVariableNames() {
     return names;
 }
 
+// Every site's domain key is taken on each log read, so the searches are
+// plain loops over the code units: no call per candidate character.
+bool HasAt(const char16_t *text, qsizetype size, qsizetype at, std::u16string_view word) {
+    if (at < 0 || at + qsizetype(word.size()) > size)
+        return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (text[at + qsizetype(i)] != word[i])
+            return false;
+    return true;
+}
+
+qsizetype Find(const char16_t *text, qsizetype size, qsizetype from, std::u16string_view word) {
+    for (qsizetype i = from; i + qsizetype(word.size()) <= size; ++i)
+        if (text[i] == word.front() && HasAt(text, size, i, word))
+            return i;
+    return -1;
+}
+
+// How many leading code units the scheme rule drops: 8 when "https://"
+// occurs anywhere, else 7 for "http://", else 6 for "ftp://", else 0.
+qsizetype SchemeCut(const char16_t *text, qsizetype size) {
+    bool http = false;
+    bool ftp = false;
+    for (qsizetype p = Find(text, size, 0, u"://"); p >= 0; p = Find(text, size, p + 1, u"://")) {
+        if (HasAt(text, size, p - 5, u"https"))
+            return 8;
+        http = http || HasAt(text, size, p - 4, u"http");
+        ftp = ftp || HasAt(text, size, p - 3, u"ftp");
+    }
+    return http ? 7 : ftp ? 6 : 0;
+}
+
 } // namespace
 
 QStringList SplitList(const QString &source) {
@@ -177,18 +211,20 @@ QString ResolveVariable(const QString &item, int profileIndex) {
     return row < 0 ? item : Profiles[profileIndex].*(Variables[row].field);
 }
 
+QStringView DomainKeyOf(QStringView address) {
+    const char16_t *text = address.utf16();
+    const qsizetype size = address.size();
+    qsizetype start = SchemeCut(text, size);
+    if (Find(text, size, start, u"www.") >= 0)
+        start += 4;
+    qsizetype end = start;
+    while (end < size && text[end] != u'/')
+        ++end;
+    return address.sliced(start, end - start);
+}
+
 QString GetDomain(const QString &address) {
-    QString text = address;
-    if (text.contains("https://"))
-        text.remove(0, 8);
-    else if (text.contains("http://"))
-        text.remove(0, 7);
-    else if (text.contains("ftp://"))
-        text.remove(0, 6);
-    if (text.contains("www."))
-        text.remove(0, 4);
-    const qsizetype slash = text.indexOf('/');
-    return slash < 0 ? text : text.left(slash);
+    return DomainKeyOf(address).toString();
 }
 
 bool DomainExists(const QString &address) {

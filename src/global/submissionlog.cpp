@@ -1,4 +1,5 @@
 #include "codepage.h"
+#include "domainkey.h"
 #include "fileio.h"
 #include "global.h"
 #include "report.h"
@@ -34,19 +35,22 @@ void EnsureLogFolder() {
     QDir().mkpath(LogFolder);
 }
 
-QByteArray LogLine(const QString &url, const QString &day) {
-    return ToCodePage(QString(GetDomain(url) + '=' + day)) + "\r\n";
+void AppendLogLine(QByteArray &out, const QString &url, QByteArrayView day) {
+    AppendInCodePage(out, DomainKeyOf(url));
+    out += '=';
+    out += day;
+    out += "\r\n";
 }
 
-QString DayText(double submitted) {
-    return QString::number(qint64(std::trunc(submitted)));
+QByteArray DayText(double submitted) {
+    return QByteArray::number(qint64(std::trunc(submitted)));
 }
 
 // Lines end at LF or CR LF; past the end of the file a line is empty.
 class LineReader {
 public:
     explicit LineReader(const QByteArray &bytes) : bytes_(bytes) {}
-    QByteArray next() {
+    QByteArrayView next() {
         if (pos_ >= bytes_.size())
             return {};
         qsizetype end = bytes_.indexOf('\n', pos_);
@@ -54,7 +58,7 @@ public:
         qsizetype length = stop - pos_;
         if (end >= 0 && length > 0 && bytes_[stop - 1] == '\r')
             --length;
-        QByteArray line = bytes_.mid(pos_, length);
+        const QByteArrayView line = QByteArrayView(bytes_).sliced(pos_, length);
         pos_ = end < 0 ? bytes_.size() : end + 1;
         return line;
     }
@@ -64,21 +68,19 @@ private:
     qsizetype pos_ = 0;
 };
 
-// The key before the first "="; a line without "=" has no key at all, so it
-// never matches, not even a site whose domain key is empty.
-std::optional<QString> KeyOf(const QByteArray &line) {
+// Whether the key before the first "=" is the domain key. A line without
+// "=" has no key at all, so it never matches, not even an empty domain key.
+bool KeyMatches(QByteArrayView line, QStringView domain) {
     const qsizetype eq = line.indexOf('=');
-    if (eq < 0)
-        return std::nullopt;
-    return FromCodePage(line.constData(), eq);
+    return eq >= 0 && EqualsInCodePage(domain, line.first(eq));
 }
 
-QByteArray DayTextOf(const QByteArray &line) {
-    return line.mid(line.indexOf('=') + 1);
+QByteArrayView DayTextOf(QByteArrayView line) {
+    return line.sliced(line.indexOf('=') + 1);
 }
 
 // A decimal integer with an optional sign and nothing else.
-std::optional<qint64> ParseDay(const QByteArray &text) {
+std::optional<qint64> ParseDay(QByteArrayView text) {
     qsizetype i = (text.startsWith('-') || text.startsWith('+')) ? 1 : 0;
     if (i == text.size() || text.size() - i > 18)
         return std::nullopt;
@@ -110,7 +112,7 @@ template <typename DayOf> FileOutcome WriteLogLines(const QString &basePath, Day
     QByteArray bytes;
     bytes.reserve(Sites.size() * 32);
     for (const TStringsite &site : Sites)
-        bytes += LogLine(site.url, dayOf(site));
+        AppendLogLine(bytes, site.url, dayOf(site));
     return SaveFileAtomically(path, bytes);
 }
 
@@ -131,16 +133,16 @@ FileOutcome ReadLogInto(const QString &basePath) {
         return outcome;
     LineReader lines(bytes);
     for (TStringsite &site : Sites) {
-        const QByteArray line = lines.next();
-        if (KeyOf(line) != GetDomain(site.url)) {
+        const QByteArrayView line = lines.next();
+        if (!KeyMatches(line, DomainKeyOf(site.url))) {
             site.submitted = 0;
             continue;
         }
-        const QByteArray dayText = DayTextOf(line);
+        const QByteArrayView dayText = DayTextOf(line);
         const std::optional<qint64> day = ParseDay(dayText);
         if (!day)
-            return FileOutcome::Failure(
-                QStringLiteral("'%1' is not a valid integer value").arg(FromCodePage(dayText)));
+            return FileOutcome::Failure(QStringLiteral("'%1' is not a valid integer value")
+                                            .arg(FromCodePage(dayText.data(), dayText.size())));
         site.submitted = double(*day);
     }
     return {};
@@ -163,9 +165,11 @@ FileOutcome RemoveLine(const QString &basePath, const QString &url) {
     QByteArray kept;
     kept.reserve(bytes.size());
     for (qsizetype i = 0; i < Sites.size(); ++i) {
-        const QByteArray line = lines.next();
-        if (KeyOf(line) != domain)
-            kept += line + "\r\n";
+        const QByteArrayView line = lines.next();
+        if (!KeyMatches(line, domain)) {
+            kept += line;
+            kept += "\r\n";
+        }
     }
     return SaveFileAtomically(path, kept);
 }
@@ -184,13 +188,14 @@ FileOutcome AppendLine(const QString &basePath, const QString &url) {
         return outcome;
     if (!bytes.isEmpty() && !bytes.endsWith('\n'))
         bytes += "\r\n";
-    return SaveFileAtomically(path, bytes + LogLine(url, "0"));
+    AppendLogLine(bytes, url, "0");
+    return SaveFileAtomically(path, bytes);
 }
 
 } // namespace
 
 void CreateLog(const QString &basePath) {
-    ReportSaveLog(WriteLogLines(basePath, [](const TStringsite &) { return QStringLiteral("0"); }));
+    ReportSaveLog(WriteLogLines(basePath, [](const TStringsite &) { return QByteArray("0"); }));
 }
 
 void WriteLog(const QString &basePath) {
