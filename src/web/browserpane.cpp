@@ -1,12 +1,133 @@
 #include "browserpane.h"
 
-#include <QVBoxLayout>
-#include <QWebEngineView>
+#include "browser.h"
+#include "global.h"
+#include "report.h"
+#include "ui_browserpane.h"
 
-BrowserPane::BrowserPane(QWidget *parent) : QWidget(parent), view_(new QWebEngineView(this))
-{
-    view_->setObjectName("WebBrowser1");
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
+#include <QStyle>
+
+namespace {
+constexpr int ProgressStart = 5;
+constexpr int ProgressFrameStep = 10;
+constexpr int ProgressFrameLimit = 85;
+} // namespace
+
+BrowserPane::BrowserPane(QWidget *parent) : QWidget(parent), ui(new Ui::BrowserPane) {
+    ui->setupUi(this);
+    browser_ = new Browser(ui->WebBrowser1, this);
+    setIcons();
+
+    connect(ui->SpeedButton1, &QToolButton::clicked, this, &BrowserPane::SpeedButton1Click);
+    connect(ui->SpeedButton2, &QToolButton::clicked, this, &BrowserPane::SpeedButton2Click);
+    connect(ui->SpeedButton3, &QToolButton::clicked, this, &BrowserPane::SpeedButton3Click);
+    connect(ui->SpeedButton4, &QToolButton::clicked, this, &BrowserPane::SpeedButton4Click);
+    connect(ui->SpeedButton5, &QToolButton::clicked, this, &BrowserPane::SpeedButton5Click);
+    connect(ui->SpeedButton8, &QToolButton::clicked, this, &BrowserPane::SpeedButton8Click);
+
+    connect(browser_, &Browser::beforeNavigate, this, &BrowserPane::WebBrowser1BeforeNavigate2);
+    connect(browser_, &Browser::navigateComplete, this, &BrowserPane::WebBrowser1NavigateComplete2);
+    connect(browser_, &Browser::documentComplete, this, &BrowserPane::WebBrowser1DocumentComplete);
+    connect(browser_, &Browser::commandStateChange, this,
+            &BrowserPane::WebBrowser1CommandStateChange);
+}
+
+BrowserPane::~BrowserPane() {
+    delete ui;
+}
+
+QWebEngineView *BrowserPane::view() const {
+    return ui->WebBrowser1;
+}
+
+void BrowserPane::setAddressVisible(bool visible) {
+    ui->AddressLabel->setVisible(visible);
+    ui->AddressEdit->setVisible(visible);
+}
+
+void BrowserPane::setIcons() {
+    const struct {
+        QToolButton *button;
+        QStyle::StandardPixmap icon;
+    } icons[] = {
+        {ui->SpeedButton1, QStyle::SP_DirHomeIcon},  {ui->SpeedButton2, QStyle::SP_ArrowBack},
+        {ui->SpeedButton3, QStyle::SP_ArrowForward}, {ui->SpeedButton4, QStyle::SP_BrowserReload},
+        {ui->SpeedButton5, QStyle::SP_BrowserStop},  {ui->SpeedButton8, QStyle::SP_TrashIcon},
+    };
+    for (const auto &entry : icons) {
+        entry.button->setIcon(style()->standardIcon(entry.icon));
+        entry.button->setIconSize(QSize(16, 16));
+        entry.button->setFixedSize(23, 22);
+    }
+}
+
+void BrowserPane::SpeedButton1Click() {
+    browser_->Navigate(GetLink(QStringLiteral("home")));
+}
+
+void BrowserPane::SpeedButton2Click() {
+    browser_->GoBack();
+}
+
+void BrowserPane::SpeedButton3Click() {
+    browser_->GoForward();
+}
+
+void BrowserPane::SpeedButton4Click() {
+    if (!ui->AddressEdit->text().isEmpty())
+        browser_->Navigate(ui->AddressEdit->text());
+}
+
+void BrowserPane::SpeedButton5Click() {
+    browser_->Stop();
+    ui->Label2->setText(QStringLiteral("Stopped"));
+    ui->ProgressBar1->hide();
+    ui->ProgressBar1->setValue(ProgressStart);
+}
+
+void BrowserPane::SpeedButton8Click() {
+    Browser::ClearCache();
+    Report(ReportKind::Information, QStringLiteral("IE Cache has been deleted"));
+}
+
+void BrowserPane::WebBrowser1BeforeNavigate2() {
+    ui->Label2->setText(QStringLiteral("Page Loading..."));
+    ui->ProgressBar1->show();
+}
+
+void BrowserPane::WebBrowser1NavigateComplete2(const QString &url) {
+    ui->AddressEdit->setText(url);
+    if (url != lasturl_)
+        ui->ProgressBar1->setValue(ProgressStart);
+    lasturl_ = url;
+    emit navigateComplete(url);
+}
+
+void BrowserPane::WebBrowser1DocumentComplete(bool topLevel, const QString &frameName,
+                                              bool nameKnown) {
+    try {
+        emit documentComplete(topLevel, frameName);
+    } catch (const KelvaneError &error) {
+        Browser::reportFailure(error.message());
+    } catch (const std::exception &error) {
+        Browser::reportFailure(QString::fromLocal8Bit(error.what()));
+    }
+    if (topLevel) {
+        ui->ProgressBar1->setValue(100);
+        ui->ProgressBar1->hide();
+        ui->ProgressBar1->setValue(ProgressStart);
+        ui->Label2->setText(QStringLiteral("Done"));
+        return;
+    }
+    ui->Label2->setText(nameKnown ? QStringLiteral("Frame \"%1\" was loaded....").arg(frameName)
+                                  : QStringLiteral("Loading Frames..."));
+    if (ui->ProgressBar1->value() < ProgressFrameLimit)
+        ui->ProgressBar1->setValue(ui->ProgressBar1->value() + ProgressFrameStep);
+}
+
+void BrowserPane::WebBrowser1CommandStateChange(int command, bool enable) {
+    if (command == 1)
+        ui->SpeedButton3->setEnabled(enable);
+    else if (command == 2)
+        ui->SpeedButton2->setEnabled(enable);
 }

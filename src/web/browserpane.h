@@ -2,7 +2,11 @@
 
 #include <QWidget>
 
+class Browser;
 class QWebEngineView;
+namespace Ui {
+class BrowserPane;
+}
 
 // The small browser shared by the main window and the Form Parser: toolbar,
 // optional address box, the visible browser, status label and progress bar.
@@ -10,9 +14,36 @@ class BrowserPane : public QWidget {
     Q_OBJECT
 public:
     explicit BrowserPane(QWidget *parent = nullptr);
+    ~BrowserPane() override;
 
-    QWebEngineView *view() const { return view_; }
+    Browser *browser() const { return browser_; }
+    QWebEngineView *view() const;
+    // The Form Parser shows its own address row instead.
+    void setAddressVisible(bool visible);
+    // Top-level address seen at the last navigate-complete.
+    QString lasturl() const { return lasturl_; }
+
+    void SpeedButton1Click(); // Home
+    void SpeedButton2Click(); // Back
+    void SpeedButton3Click(); // Next
+    void SpeedButton4Click(); // Reload
+    void SpeedButton5Click(); // Stop
+    void SpeedButton8Click(); // Clear Cache
+
+signals:
+    // Emitted for the top level and each frame, before status and progress
+    // change, so that automation runs first.
+    void documentComplete(bool topLevel, const QString &frameName);
+    void navigateComplete(const QString &url);
 
 private:
-    QWebEngineView *view_;
+    void setIcons();
+    void WebBrowser1BeforeNavigate2();
+    void WebBrowser1NavigateComplete2(const QString &url);
+    void WebBrowser1DocumentComplete(bool topLevel, const QString &frameName, bool nameKnown);
+    void WebBrowser1CommandStateChange(int command, bool enable);
+
+    Ui::BrowserPane *ui;
+    Browser *browser_;
+    QString lasturl_;
 };

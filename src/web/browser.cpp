@@ -1,0 +1,342 @@
+#include "browser.h"
+
+#include "report.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QPointer>
+#include <QTimer>
+#include <QUuid>
+#include <QWebEngineHistory>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+// Sub-frames announce their completion on the console, prefixed with a
+// secret only the isolated world knows, so a page cannot fake the message.
+class BrowserPage : public QWebEnginePage {
+public:
+    BrowserPage(QWebEngineProfile *profile, QString secret, QObject *parent)
+        : QWebEnginePage(profile, parent), secret_(std::move(secret)) {}
+
+    std::function<void(const QString &)> onFrameReport;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
+                                  int line, const QString &source) override {
+        if (message.startsWith(secret_)) {
+            if (onFrameReport)
+                onFrameReport(message.mid(secret_.size()));
+            return;
+        }
+        QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+    }
+
+private:
+    QString secret_;
+};
+
+namespace {
+
+constexpr int ScriptTimeoutMs = 30000;
+
+QList<Browser *> &liveBrowsers() {
+    static QList<Browser *> browsers;
+    return browsers;
+}
+
+QString &storageLocation() {
+    static QString folder;
+    return folder;
+}
+
+std::function<void(const QString &)> &failureHandler() {
+    static std::function<void(const QString &)> handler;
+    return handler;
+}
+
+QString frameScriptSource(const QString &secret) {
+    const QString prefix =
+        QString::fromUtf8(
+            QJsonDocument::fromVariant(QVariantList{secret}).toJson(QJsonDocument::Compact))
+            .mid(1)
+            .chopped(1);
+    return QStringLiteral(R"JS((() => {
+if (window.top === window)
+    return;
+const report = () => {
+    let name = null;
+    try { name = String(window.name); } catch (e) {}
+    console.debug(%1 + JSON.stringify(name));
+};
+if (document.readyState === 'complete')
+    report();
+else
+    window.addEventListener('load', report, {once: true});
+})())JS")
+        .arg(prefix);
+}
+
+} // namespace
+
+DocumentSnapshot DocumentSnapshot::fromParsed(const PageSnapshot &parsed) {
+    DocumentSnapshot snapshot;
+    snapshot.kind_ = parsed.isHtml ? Kind::Html : Kind::Other;
+    snapshot.contentType_ = parsed.contentType;
+    snapshot.document_ = parsed.document;
+    return snapshot;
+}
+
+HtmlDocument *DocumentSnapshot::html() {
+    switch (kind_) {
+    case Kind::None:
+        return nullptr;
+    case Kind::Html:
+        return &document_;
+    case Kind::Other:
+        break;
+    }
+    const QString type = contentType_.isEmpty() ? QStringLiteral("unknown") : contentType_;
+    throw KelvaneError(
+        QStringLiteral("The current page is not an HTML document (its type is %1), so it has no "
+                       "forms to read or fill.")
+            .arg(type));
+}
+
+Browser::Browser(QWebEngineView *view, QObject *parent)
+    : QObject(parent), view_(view),
+      frameSecret_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    page_ = new BrowserPage(profile(), frameSecret_, view_);
+    page_->onFrameReport = [this](const QString &payload) { onFrameReport(payload); };
+    view_->setPage(page_);
+    installFrameScript();
+    connect(page_, &QWebEnginePage::loadStarted, this, &Browser::onLoadStarted);
+    connect(page_, &QWebEnginePage::urlChanged, this, &Browser::onUrlChanged);
+    connect(page_, &QWebEnginePage::loadFinished, this, &Browser::onLoadFinished);
+    connect(page_, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest &request) {
+                const QUrl url = request.requestedUrl();
+                emit newWindow(url);
+                if (url.isValid() && !url.isEmpty())
+                    page_->load(url);
+            });
+    liveBrowsers().append(this);
+}
+
+Browser::~Browser() {
+    liveBrowsers().removeAll(this);
+}
+
+void Browser::installFrameScript() {
+    QWebEngineScript script;
+    script.setName(QStringLiteral("kelvane-frame-complete"));
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(frameScriptSource(frameSecret_));
+    page_->scripts().insert(script);
+}
+
+void Browser::Navigate(const QString &address) {
+    page_->load(QUrl::fromUserInput(address));
+}
+
+bool Browser::GoBack() {
+    if (!page_->history()->canGoBack())
+        return false;
+    page_->history()->back();
+    return true;
+}
+
+bool Browser::GoForward() {
+    if (!page_->history()->canGoForward())
+        return false;
+    page_->history()->forward();
+    return true;
+}
+
+void Browser::Stop() {
+    stopped_ = true;
+    page_->triggerAction(QWebEnginePage::Stop);
+}
+
+QString Browser::LocationURL() const {
+    const QUrl url = page_->url();
+    return url.isEmpty() ? QString() : url.toString();
+}
+
+void Browser::onLoadStarted() {
+    stopped_ = false;
+    emit beforeNavigate(page_->requestedUrl());
+    updateCommandState();
+}
+
+void Browser::onUrlChanged(const QUrl &) {
+    emit navigateComplete(LocationURL());
+    updateCommandState();
+}
+
+void Browser::onLoadFinished(bool) {
+    hasDocument_ = true;
+    updateCommandState();
+    if (stopped_)
+        return;
+    guarded([this] { emit documentComplete(true, QString(), true); });
+}
+
+void Browser::onFrameReport(const QString &payload) {
+    const QJsonDocument parsed = QJsonDocument::fromJson(("[" + payload + "]").toUtf8());
+    const QJsonValue name = parsed.isArray() ? parsed.array().at(0) : QJsonValue();
+    guarded([&] { emit documentComplete(false, name.toString(), name.isString()); });
+}
+
+void Browser::updateCommandState() {
+    const bool back = page_->history()->canGoBack();
+    const bool forward = page_->history()->canGoForward();
+    if (forward != canGoForward_) {
+        canGoForward_ = forward;
+        emit commandStateChange(1, forward);
+    }
+    if (back != canGoBack_) {
+        canGoBack_ = back;
+        emit commandStateChange(2, back);
+    }
+}
+
+template <class F> void Browser::guarded(F &&call) {
+    try {
+        call();
+    } catch (const KelvaneError &error) {
+        reportFailure(error.message());
+    } catch (const std::exception &error) {
+        reportFailure(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void Browser::takeDocument(DocumentCallback done) {
+    if (!hasDocument_) {
+        guarded([&] {
+            DocumentSnapshot none = DocumentSnapshot::none();
+            done(none);
+        });
+        return;
+    }
+    page_->runJavaScript(SnapshotScript(), QWebEngineScript::ApplicationWorld,
+                         [done = std::move(done)](const QVariant &answer) {
+                             guarded([&] {
+                                 const std::optional<PageSnapshot> parsed =
+                                     ParseSnapshot(answer.toString().toUtf8());
+                                 if (!parsed)
+                                     throw KelvaneError(
+                                         QStringLiteral("The page's forms could not be read."));
+                                 DocumentSnapshot snapshot = DocumentSnapshot::fromParsed(*parsed);
+                                 done(snapshot);
+                             });
+                         });
+}
+
+void Browser::apply(const HtmlDocument &document, ApplyCallback done) {
+    const QList<FieldWrite> writes = document.plannedWrites();
+    if (writes.isEmpty()) {
+        if (done)
+            guarded([&] { done(0); });
+        return;
+    }
+    page_->runJavaScript(ApplyScript(document.token, writes), QWebEngineScript::ApplicationWorld,
+                         [done = std::move(done)](const QVariant &answer) {
+                             if (done)
+                                 guarded([&] { done(answer.isValid() ? answer.toInt() : -1); });
+                         });
+}
+
+DocumentSnapshot Browser::documentNow() {
+    std::optional<DocumentSnapshot> result;
+    std::optional<QString> failure;
+    QEventLoop loop;
+    QPointer<QEventLoop> guard(&loop);
+    if (!hasDocument_)
+        return DocumentSnapshot::none();
+    page_->runJavaScript(
+        SnapshotScript(), QWebEngineScript::ApplicationWorld, [&, guard](const QVariant &answer) {
+            if (!guard)
+                return;
+            const std::optional<PageSnapshot> parsed = ParseSnapshot(answer.toString().toUtf8());
+            if (parsed)
+                result = DocumentSnapshot::fromParsed(*parsed);
+            else
+                failure = QStringLiteral("The page's forms could not be read.");
+            loop.quit();
+        });
+    QTimer::singleShot(ScriptTimeoutMs, &loop, &QEventLoop::quit);
+    if (!result && !failure)
+        loop.exec();
+    if (failure)
+        throw KelvaneError(*failure);
+    if (!result)
+        throw KelvaneError(QStringLiteral("The page did not answer in time."));
+    return *result;
+}
+
+int Browser::applyNow(const HtmlDocument &document) {
+    const QList<FieldWrite> writes = document.plannedWrites();
+    if (writes.isEmpty())
+        return 0;
+    std::optional<int> written;
+    QEventLoop loop;
+    QPointer<QEventLoop> guard(&loop);
+    page_->runJavaScript(ApplyScript(document.token, writes), QWebEngineScript::ApplicationWorld,
+                         [&, guard](const QVariant &answer) {
+                             if (!guard)
+                                 return;
+                             written = answer.isValid() ? answer.toInt() : -1;
+                             loop.quit();
+                         });
+    QTimer::singleShot(ScriptTimeoutMs, &loop, &QEventLoop::quit);
+    if (!written)
+        loop.exec();
+    if (!written)
+        throw KelvaneError(QStringLiteral("The page did not answer in time."));
+    return *written;
+}
+
+QWebEngineProfile *Browser::profile() {
+    static QWebEngineProfile *shared = nullptr;
+    if (!shared) {
+        shared = new QWebEngineProfile(QStringLiteral("Kelvane"), QCoreApplication::instance());
+        if (!storageLocation().isEmpty()) {
+            shared->setPersistentStoragePath(storageLocation() + QStringLiteral("/storage"));
+            shared->setCachePath(storageLocation() + QStringLiteral("/cache"));
+        }
+    }
+    return shared;
+}
+
+void Browser::setStorageLocation(const QString &folder) {
+    storageLocation() = folder;
+}
+
+void Browser::ClearCache() {
+    profile()->clearHttpCache();
+    profile()->clearAllVisitedLinks();
+    for (Browser *browser : liveBrowsers()) {
+        browser->page_->history()->clear();
+        browser->updateCommandState();
+    }
+}
+
+void Browser::setFailureHandler(std::function<void(const QString &)> handler) {
+    failureHandler() = std::move(handler);
+}
+
+void Browser::reportFailure(const QString &message) {
+    if (failureHandler())
+        failureHandler()(message);
+    else
+        Report(ReportKind::Error, message);
+}

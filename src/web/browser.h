@@ -1,0 +1,105 @@
+#pragma once
+
+// The browser: a Qt WebEngine view with the operations and events the rest
+// of Kelvane uses, and the page document read and written through scripts
+// that run in an isolated world.
+
+#include "pagedocument.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class QWebEngineView;
+class QWebEngineProfile;
+class BrowserPage;
+
+// The answer of takeDocument: no document, an HTML document or another kind.
+class DocumentSnapshot {
+public:
+    enum class Kind { None, Html, Other };
+
+    static DocumentSnapshot none() { return {}; }
+    static DocumentSnapshot fromParsed(const PageSnapshot &parsed);
+
+    Kind kind() const { return kind_; }
+    QString contentType() const { return contentType_; }
+    // The HTML document, nullptr when there is none; throws KelvaneError
+    // when the page is not an HTML document (an image, a PDF, plain text).
+    HtmlDocument *html();
+
+private:
+    Kind kind_ = Kind::None;
+    QString contentType_;
+    HtmlDocument document_;
+};
+
+class Browser : public QObject {
+    Q_OBJECT
+public:
+    // Attaches to view, giving it a page of the shared persistent profile.
+    explicit Browser(QWebEngineView *view, QObject *parent = nullptr);
+    ~Browser() override;
+
+    QWebEngineView *view() const { return view_; }
+
+    void Navigate(const QString &address);
+    bool GoBack();    // false when there is no earlier page
+    bool GoForward(); // false when there is no later page
+    void Stop();
+    // Address of the top-level page; empty before the first load.
+    QString LocationURL() const;
+    bool hasDocument() const { return hasDocument_; }
+
+    using DocumentCallback = std::function<void(DocumentSnapshot &)>;
+    using ApplyCallback = std::function<void(int written)>;
+    // Reads the top-level document and calls done with it. Failures thrown
+    // inside done go to the failure handler.
+    void takeDocument(DocumentCallback done);
+    // Writes the document's planned values into the live page; done gets the
+    // number of values written (-1 when the page has changed meanwhile).
+    void apply(const HtmlDocument &document, ApplyCallback done = {});
+
+    // Waiting forms for tests and command-line tools (a local event loop).
+    DocumentSnapshot documentNow();
+    int applyNow(const HtmlDocument &document);
+
+    // The persistent profile every browser shares (cookies kept between
+    // runs). Its folder is under the application-data location unless set
+    // before first use.
+    static QWebEngineProfile *profile();
+    static void setStorageLocation(const QString &folder);
+    // Empties the HTTP cache, the visited links and every browser's history.
+    static void ClearCache();
+    // Where failures inside asynchronous callbacks go; an error box when unset.
+    static void setFailureHandler(std::function<void(const QString &message)> handler);
+    static void reportFailure(const QString &message);
+
+signals:
+    void beforeNavigate(const QUrl &url);
+    void navigateComplete(const QString &url);
+    // topLevel, or a frame with its window name (nameKnown false when the
+    // name could not be read).
+    void documentComplete(bool topLevel, const QString &frameName, bool nameKnown);
+    // Command 1: going forward possible; command 2: going back possible.
+    void commandStateChange(int command, bool enable);
+    void newWindow(const QUrl &url);
+
+private:
+    void onLoadStarted();
+    void onUrlChanged(const QUrl &url);
+    void onLoadFinished(bool ok);
+    void onFrameReport(const QString &payload);
+    void updateCommandState();
+    void installFrameScript();
+    template <class F> static void guarded(F &&call);
+
+    QWebEngineView *view_;
+    BrowserPage *page_;
+    QString frameSecret_;
+    bool hasDocument_ = false;
+    bool stopped_ = false;
+    bool canGoBack_ = false;
+    bool canGoForward_ = false;
+};

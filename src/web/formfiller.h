@@ -1,0 +1,30 @@
+#pragma once
+
+// The form filler: reads and plans writes on a page document snapshot. The
+// planned writes reach the live page through Browser::apply.
+
+#include "pagedocument.h"
+
+#include <QString>
+
+int FormCount(const HtmlDocument &document);
+// The form at that position, nullptr at or past the end.
+HtmlForm *GetForm(HtmlDocument &document, int index);
+// The form's name, "<noname>" when it has none.
+QString FormName(const HtmlForm &form);
+// List text of the names of the form's fillable fields, in element order.
+QString FormFields(const HtmlForm &form);
+// Position of the first element whose name is fieldName, else of the first
+// whose id is; -1 when none. Letter case counts, as in the DOM.
+int FindElement(const HtmlForm &form, const QString &fieldName);
+// Plans writing value into the element FindElement gives, when fillable.
+void SetField(HtmlForm &form, const QString &fieldName, const QString &value);
+
+// Fills every form from the site's field and value lists, resolving each
+// value against the profile. A form whose fill fails is given up silently.
+void FillForms(HtmlDocument *document, int siteindex, int profileindex);
+// Writes the site's stored login data into every form's login fields.
+void FillLogin(HtmlDocument *document, int siteindex);
+// FillLogin's loop with the given user name and password.
+void FillLoginWith(HtmlDocument *document, const QString &userfield, const QString &passfield,
+                   const QString &username, const QString &password);

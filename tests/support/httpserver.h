@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QTcpServer>
+
+// A tiny HTTP/1.0 server on the loopback interface for browser tests. It
+// serves files below a root folder, plus pages and redirects added by the
+// test, and records the paths asked for. It runs on the caller's event loop.
+class HttpServer : public QObject {
+    Q_OBJECT
+public:
+    explicit HttpServer(QString root = QString(), QObject *parent = nullptr);
+
+    // Listens on 127.0.0.1 on a free port; false when that fails.
+    bool listen();
+    quint16 port() const { return server_.serverPort(); }
+    // "http://127.0.0.1:<port>" + path (path starts with "/").
+    QString url(const QString &path) const;
+
+    void addPage(const QString &path, const QByteArray &body,
+                 const QByteArray &contentType = "text/html; charset=utf-8");
+    void addRedirect(const QString &path, const QString &target);
+
+    // Request lines' paths (with query), in arrival order.
+    QStringList requests;
+
+private:
+    struct Response {
+        int status = 200;
+        QByteArray contentType;
+        QByteArray body;
+        QByteArray location;
+    };
+
+    void onConnection();
+    void onReadable(class QTcpSocket *socket);
+    Response respond(const QString &path) const;
+    static QByteArray contentTypeOf(const QString &fileName);
+
+    QString root_;
+    QTcpServer server_;
+    QHash<QString, Response> routes_;
+    QHash<QTcpSocket *, QByteArray> pending_;
+};

@@ -1,0 +1,244 @@
+// The browser and its page document in the real engine.
+
+#include "browser.h"
+#include "formfiller.h"
+#include "httpserver.h"
+#include "recorder.h"
+#include "report.h"
+#include "webtest.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+namespace {
+
+class BrowserTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        view = new QWebEngineView;
+        view->resize(800, 600);
+        browser = new Browser(view, view);
+        server = new HttpServer(QStringLiteral(KELVANE_FIXTURES_DIR "/web"));
+        ASSERT_TRUE(server->listen());
+    }
+    static void TearDownTestSuite() {
+        delete view;
+        delete server;
+    }
+
+    static HtmlDocument readHtml() {
+        DocumentSnapshot snapshot = browser->documentNow();
+        EXPECT_EQ(snapshot.kind(), DocumentSnapshot::Kind::Html);
+        HtmlDocument *document = snapshot.html();
+        return document ? *document : HtmlDocument{};
+    }
+
+    static QWebEngineView *view;
+    static Browser *browser;
+    static HttpServer *server;
+};
+
+QWebEngineView *BrowserTest::view = nullptr;
+Browser *BrowserTest::browser = nullptr;
+HttpServer *BrowserTest::server = nullptr;
+
+QVariantList seenWrites(QWebEngineView *view) {
+    return evalInPage(view, "seen.map(s => s.join('|'))").toList();
+}
+
+} // namespace
+
+// Runs first: a fresh browser has no document at all.
+TEST_F(BrowserTest, NoDocumentBeforeAPageHasLoaded) {
+    QWebEngineView freshView;
+    Browser fresh(&freshView);
+    EXPECT_EQ(fresh.LocationURL(), "");
+    DocumentSnapshot snapshot = fresh.documentNow();
+    EXPECT_EQ(snapshot.kind(), DocumentSnapshot::Kind::None);
+    EXPECT_EQ(snapshot.html(), nullptr);
+
+    bool called = false;
+    fresh.takeDocument([&](DocumentSnapshot &answer) {
+        called = true;
+        EXPECT_EQ(answer.html(), nullptr);
+    });
+    EXPECT_TRUE(called);
+}
+
+TEST_F(BrowserTest, SnapshotIgnoresThePagesOwnOverrides) {
+    ASSERT_TRUE(loadAndWait(*browser, fixtureUrl("fill.html")));
+    HtmlDocument document = readHtml();
+    ASSERT_EQ(FormCount(document), 2);
+    EXPECT_EQ(FormName(*GetForm(document, 0)), "signup");
+    EXPECT_EQ(FormName(*GetForm(document, 1)), "<noname>");
+    EXPECT_EQ(FormFields(*GetForm(document, 0)), "|name|,|email|,|about|,|pass|");
+    EXPECT_EQ(FormFields(*GetForm(document, 1)), "|name|");
+    EXPECT_EQ(evalInPage(view, "typeof window.__kelvaneToken").toString(), "undefined");
+}
+
+TEST_F(BrowserTest, FillWritesWhatThePagesScriptSees) {
+    ASSERT_TRUE(loadAndWait(*browser, fixtureUrl("fill.html")));
+    HtmlDocument document = readHtml();
+    for (int f = 0; f < FormCount(document); ++f) {
+        SetField(*GetForm(document, f), "name", "Ann");
+        SetField(*GetForm(document, f), "secret", "leak");
+    }
+    SetField(*GetForm(document, 0), "email", "ann@example.org");
+    SetField(*GetForm(document, 0), "about", "About Ann");
+    EXPECT_EQ(browser->applyNow(document), 4);
+
+    EXPECT_EQ(seenWrites(view),
+              (QVariantList{"input|name|Ann", "change|name|Ann", "input|email|ann@example.org",
+                            "change|email|ann@example.org", "input|about|About Ann",
+                            "change|about|About Ann", "input|name|Ann", "change|name|Ann"}));
+    EXPECT_EQ(evalInPage(view, "document.forms[0] === undefined").toBool(), true)
+        << "the page's own override stays in place for the page";
+    EXPECT_EQ(evalInPage(view, "document.querySelector('[name=secret]').value").toString(), "keep");
+    EXPECT_EQ(evalInPage(view, "document.getElementById('fullname').value").toString(), "Ann");
+    EXPECT_EQ(evalInPage(view, "spoofed.length").toInt(), 0);
+}
+
+TEST_F(BrowserTest, ValuesArriveUnchangedAndRunNothing) {
+    const QString values[] = {
+        "double \" and single ' quotes",
+        "back\\slash \\\" \\u0041",
+        "</script><script>window.ranInjected = true</script>",
+        "\"); window.ranInjected = true; (\"",
+        "line one\nline two\r\nline three",
+        QString("separators ") + QChar(0x2028) + QChar(0x2029) + " end",
+        QString::fromUtf8("Grüße, Привет, 你好, مرحبا, 😀"),
+        "${window.ranInjected = true}",
+    };
+    ASSERT_TRUE(loadAndWait(*browser, fixtureUrl("fill.html")));
+    for (const QString &value : values) {
+        HtmlDocument document = readHtml();
+        SetField(*GetForm(document, 0), "about", value);
+        ASSERT_EQ(browser->applyNow(document), 1);
+        const QString inPage =
+            evalInPage(view, "document.querySelector('textarea').value").toString();
+        EXPECT_EQ(inPage, QString(value).replace("\r\n", "\n")) << value.toStdString();
+    }
+    EXPECT_FALSE(evalInPage(view, "window.ranInjected").toBool());
+}
+
+TEST_F(BrowserTest, AppliesNothingToADocumentThatReplacedTheSnapshot) {
+    ASSERT_TRUE(loadAndWait(*browser, fixtureUrl("fill.html")));
+    HtmlDocument document = readHtml();
+    SetField(*GetForm(document, 0), "name", "Ann");
+    ASSERT_TRUE(loadAndWait(*browser, fixtureUrl("fill.html")));
+    EXPECT_EQ(browser->applyNow(document), -1);
+    EXPECT_TRUE(seenWrites(view).isEmpty());
+}
+
+TEST_F(BrowserTest, WriteSkipsAnElementThatNoLongerCarriesTheName) {
+    ASSERT_TRUE(loadAndWait(*browser, fixtureUrl("fill.html")));
+    HtmlDocument document = readHtml();
+    SetField(*GetForm(document, 0), "name", "Ann");
+    SetField(*GetForm(document, 0), "email", "ann@example.org");
+    evalInPage(view, "document.querySelector('[name=email]').setAttribute('name', 'renamed')");
+    EXPECT_EQ(browser->applyNow(document), 1);
+    EXPECT_EQ(evalInPage(view, "document.querySelector('[name=renamed]').value").toString(), "");
+}
+
+TEST_F(BrowserTest, DocumentsThatAreNotHtmlRaiseAClearError) {
+    QTemporaryDir dir;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(dir.filePath("picture.png")));
+    const struct {
+        QUrl url;
+        const char *type;
+    } cases[] = {
+        {fixtureUrl("plain.txt"), "text/plain"},
+        {QUrl::fromLocalFile(dir.filePath("picture.png")), "image/png"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(loadAndWait(*browser, c.url));
+        DocumentSnapshot snapshot = browser->documentNow();
+        EXPECT_EQ(snapshot.kind(), DocumentSnapshot::Kind::Other) << c.type;
+        try {
+            snapshot.html();
+            ADD_FAILURE() << "no error for " << c.type;
+        } catch (const KelvaneError &error) {
+            EXPECT_TRUE(error.message().contains(c.type)) << error.message().toStdString();
+        }
+    }
+
+    RecordingReporter reporter;
+    bool reached = false;
+    browser->takeDocument([&](DocumentSnapshot &snapshot) {
+        snapshot.html();
+        reached = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reporter.entries.isEmpty(); }, 20000));
+    EXPECT_FALSE(reached);
+    EXPECT_EQ(reporter.entries[0].kind, ReportKind::Error);
+    EXPECT_TRUE(reporter.entries[0].text.contains("image/png"));
+}
+
+TEST_F(BrowserTest, FramesReportCompletionAndTheirFormsStayOut) {
+    QStringList events;
+    const auto connection = QObject::connect(
+        browser, &Browser::documentComplete, [&](bool topLevel, const QString &name, bool known) {
+            events.append(topLevel ? "top" : (known ? name : "?"));
+        });
+    ASSERT_TRUE(loadAndWait(*browser, QUrl(server->url("/frames.html"))));
+    QObject::disconnect(connection);
+    ASSERT_EQ(events.size(), 4) << events.join(",").toStdString();
+    EXPECT_EQ(events.last(), "top");
+    QStringList frames = events.mid(0, 3);
+    frames.sort();
+    EXPECT_EQ(frames, (QStringList{"alpha", "beta", "gamma"}));
+
+    HtmlDocument document = readHtml();
+    ASSERT_EQ(FormCount(document), 1);
+    EXPECT_EQ(FormFields(*GetForm(document, 0)), "|name|");
+    SetField(*GetForm(document, 0), "name", "Ann");
+    EXPECT_EQ(browser->applyNow(document), 1);
+    EXPECT_EQ(evalInPage(view, "[0, 1, 2].map(i => frames[i].document.forms[0].name.value)"
+                               ".join('') + document.forms[0].name.value")
+                  .toString(),
+              "Ann");
+}
+
+TEST_F(BrowserTest, APageCannotFakeAFrameCompletion) {
+    QStringList frames;
+    const auto connection = QObject::connect(browser, &Browser::documentComplete,
+                                             [&](bool topLevel, const QString &name, bool) {
+                                                 if (!topLevel)
+                                                     frames.append(name);
+                                             });
+    ASSERT_TRUE(loadAndWait(*browser, QUrl(server->url("/spoof.html"))));
+    QObject::disconnect(connection);
+    EXPECT_EQ(frames, QStringList{"real"});
+}
+
+TEST_F(BrowserTest, NewWindowsLoadInTheVisibleBrowser) {
+    const QString scripts[] = {"document.getElementById('link').click()",
+                               "document.getElementById('script').click()"};
+    const QString expected[] = {server->url("/target.html"), server->url("/target.html?script")};
+    const qsizetype windows = QApplication::topLevelWidgets().size();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(loadAndWait(*browser, QUrl(server->url("/popup.html"))));
+        QSignalSpy asked(browser, &Browser::newWindow);
+        ASSERT_TRUE(loadAndWait(*browser, [&] { evalInPage(view, scripts[i]); }));
+        EXPECT_EQ(asked.size(), 1);
+        EXPECT_EQ(browser->LocationURL(), expected[i]);
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+    }
+}
+
+TEST_F(BrowserTest, BackAndForwardFollowTheHistory) {
+    ASSERT_TRUE(loadAndWait(*browser, QUrl(server->url("/target.html?one"))));
+    ASSERT_TRUE(loadAndWait(*browser, QUrl(server->url("/target.html?two"))));
+    ASSERT_TRUE(loadAndWait(*browser, [&] { EXPECT_TRUE(browser->GoBack()); }));
+    EXPECT_EQ(browser->LocationURL(), server->url("/target.html?one"));
+    ASSERT_TRUE(loadAndWait(*browser, [&] { EXPECT_TRUE(browser->GoForward()); }));
+    EXPECT_EQ(browser->LocationURL(), server->url("/target.html?two"));
+    EXPECT_FALSE(browser->GoForward());
+}
