@@ -1,0 +1,254 @@
+#include "test_commands_support.h"
+
+#include <QDialog>
+
+namespace {
+
+class CommandsTest : public EditorsTest {
+protected:
+    const QList<TStringsite> threeSites = {
+        MakeSite("Other", "http://other.example/", 2), MakeSite("S0", "http://s0.example/"),
+        MakeSite("S1", "https://www.s1.example/add"), MakeSite("S2", "http://s2.example/")};
+    const QList<TStringprofile> threeProfiles = {MakeProfile("Ann"), MakeProfile("Bob"),
+                                                 MakeProfile("Cy")};
+
+    QStringList ProfileBox() const {
+        QStringList names;
+        for (int i = 0; i < main()->ComboBox2->count(); ++i)
+            names.append(main()->ComboBox2->itemText(i));
+        return names;
+    }
+
+    QDialog *OpenSmallDialog(QPushButton *opener, const char *name) {
+        Click(opener);
+        auto *dialog = Form1->findChild<QDialog *>(name);
+        EXPECT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog && dialog->isVisible());
+        return dialog;
+    }
+
+    void RunSmallDialog(QPushButton *opener, const char *name, const char *button,
+                        const QString &file) {
+        reporter.fileAnswers.push_back(file);
+        QDialog *dialog = OpenSmallDialog(opener, name);
+        ASSERT_NE(dialog, nullptr);
+        Click(dialog->findChild<QPushButton *>(button));
+        EXPECT_FALSE(dialog->isVisible());
+    }
+};
+
+TEST_F(CommandsTest, EditAndDeleteWithoutSelectionAskForOne) {
+    Start(threeSites, threeProfiles);
+    for (QPushButton *button :
+         {main()->Button8, main()->Button9, main()->Button5, main()->Button6}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        reporter.clear();
+        Click(button);
+        ASSERT_EQ(reporter.entries.size(), 1);
+        EXPECT_EQ(reporter.entries[0].kind, ReportKind::Warning);
+        EXPECT_EQ(reporter.entries[0].text, "Please Select Item");
+        EXPECT_FALSE(Form5->isVisible());
+        EXPECT_FALSE(Form6->isVisible());
+    }
+    EXPECT_EQ(Sites.size(), 4);
+    EXPECT_EQ(Profiles.size(), 3);
+}
+
+TEST_F(CommandsTest, DeleteSiteKeepsListViewAndLogsInStep) {
+    struct Case {
+        int rows;
+        int deleted;
+        int selectedAfter; // -1: the list became empty
+    };
+    const Case cases[] = {{3, 2, 1}, {3, 1, 1}, {3, 0, 0}, {1, 0, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 rows, row %2").arg(c.rows).arg(c.deleted).toStdString());
+        const QList<TStringsite> sites = threeSites.mid(0, c.rows + 1);
+        Start(sites, threeProfiles.mid(0, 2));
+        const TStringsite victim = sites[c.deleted + 1];
+        SelectRow(c.deleted);
+        reporter.clear();
+        reporter.confirmAnswers = {true};
+        Click(main()->Button9);
+
+        EXPECT_EQ(
+            reporter.texts(),
+            QStringList{QStringLiteral("Are You Sure to Delete Site \"%1 \"?").arg(victim.name)});
+        EXPECT_FALSE(Sites.contains(victim));
+        EXPECT_EQ(Sites.size(), c.rows);
+        EXPECT_EQ(main()->ListBox1->count(), c.rows - 1);
+        EXPECT_EQ(main()->Label1->text(), QStringLiteral("%1 Site(s)").arg(c.rows - 1));
+        EXPECT_EQ(Form1->SelectedRow(), c.selectedAfter);
+        for (int row = 0; row < main()->ListBox1->count(); ++row)
+            EXPECT_EQ(Sites[CategoryView[row]].name, main()->ListBox1->item(row)->text());
+        const QString domain = GetDomain(victim.url);
+        for (const QString &name : {QStringLiteral("Ann"), QStringLiteral("Bob")}) {
+            EXPECT_FALSE(LogOf(name).contains(domain + "=")) << name.toStdString();
+            EXPECT_TRUE(LogOf(name).contains("other.example=")) << name.toStdString();
+        }
+        if (c.selectedAfter >= 0)
+            EXPECT_EQ(main()->Edit2->text(), main()->ListBox1->item(c.selectedAfter)->text());
+        else
+            EXPECT_TRUE(main()->Edit1->text().isEmpty() && main()->Edit2->text().isEmpty() &&
+                        main()->Memo1->toPlainText().isEmpty());
+    }
+}
+
+TEST_F(CommandsTest, DeleteSiteAnsweredNoChangesNothing) {
+    Start(threeSites, threeProfiles);
+    const QString log = LogOf("Ann");
+    SelectRow(1);
+    Click(main()->Button9);
+    EXPECT_EQ(reporter.entries.size(), 1);
+    EXPECT_EQ(Sites, threeSites);
+    EXPECT_EQ(main()->ListBox1->count(), 3);
+    EXPECT_EQ(LogOf("Ann"), log);
+}
+
+TEST_F(CommandsTest, DeleteProfileRemovesItsLogAndSelectsANeighbour) {
+    struct Case {
+        int profiles;
+        int deleted;
+        int selectedAfter;
+    };
+    const Case cases[] = {{3, 2, 1}, {3, 1, 1}, {1, 0, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("%1 profiles, entry %2").arg(c.profiles).arg(c.deleted).toStdString());
+        const QList<TStringprofile> profiles = threeProfiles.mid(0, c.profiles);
+        Start(threeSites, profiles, 0, c.deleted);
+        const QString name = profiles[c.deleted].profilename;
+        for (TStringsite &s : Sites)
+            s.submitted = 45000;
+        reporter.clear();
+        reporter.confirmAnswers = {true};
+        Click(main()->Button6);
+
+        EXPECT_EQ(reporter.texts(),
+                  QStringList{QStringLiteral("Are You Sure to Delete Profile \"%1\" ?").arg(name)});
+        EXPECT_FALSE(QFile::exists("log/" + name + ".txt"));
+        EXPECT_EQ(Profiles.size(), c.profiles - 1);
+        EXPECT_FALSE(ProfileBox().contains(name));
+        EXPECT_EQ(main()->ComboBox2->currentIndex(), c.selectedAfter);
+        // the log of the profile now selected (or none) is read again
+        for (const TStringsite &s : Sites)
+            EXPECT_EQ(s.submitted, 0) << s.name.toStdString();
+    }
+}
+
+TEST_F(CommandsTest, SaveWritesBothFilesAndShowsItsProgressWithoutBlocking) {
+    Start(threeSites, threeProfiles);
+    Sites[1].name = "Changed";
+    Profiles[2].email = "cy@changed.example";
+    QPushButton *save = main()->Button10;
+    Click(save);
+    EXPECT_EQ(save->text(), "Loading...");
+    EXPECT_FALSE(save->isEnabled());
+    QList<TStringsite> sites;
+    QList<TStringprofile> profiles;
+    ASSERT_TRUE(LoadSitesFile(SitesFileName, sites).ok);
+    ASSERT_TRUE(LoadProfilesFile(ProfilesFileName, profiles).ok);
+    EXPECT_EQ(sites, Sites);
+    EXPECT_EQ(profiles, Profiles);
+
+    ASSERT_TRUE(QTest::qWaitFor([save] { return save->text() == "Complete!"; }, 5000));
+    EXPECT_FALSE(save->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([save] { return save->text() == "Save"; }, 5000));
+    EXPECT_TRUE(save->isEnabled());
+}
+
+TEST_F(CommandsTest, BackUpAndRestoreDialogsHoldTwoButtons) {
+    Start(threeSites, threeProfiles);
+    struct Case {
+        QPushButton *opener;
+        const char *name, *caption, *upper, *lower;
+    };
+    const Case cases[] = {
+        {main()->Button11, "BackUpDialog", "Back Up", "Back Up Sites Data",
+         "Back Up Profiles Data"},
+        {main()->Button12, "RestoreDialog", "Restore", "Restore Sites Data",
+         "Restore Profiles Data"},
+    };
+    for (const Case &c : cases) {
+        QDialog *dialog = OpenSmallDialog(c.opener, c.name);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), c.caption);
+        EXPECT_EQ(dialog->size(), QSize(169, 74));
+        EXPECT_EQ(dialog->findChild<QPushButton *>("Button1")->text(), c.upper);
+        EXPECT_EQ(dialog->findChild<QPushButton *>("Button2")->text(), c.lower);
+        EXPECT_EQ(dialog->findChild<QPushButton *>("Button1")->size(), QSize(148, 25));
+        dialog->reject();
+    }
+}
+
+TEST_F(CommandsTest, BackUpThenRestoreOfBothFilesSurvivesARestart) {
+    Start(threeSites, threeProfiles);
+    // An unsaved change: the backup holds the tables, not the older files.
+    Sites[1].name = "Renamed";
+    const QList<TStringsite> sites = Sites;
+    const QList<TStringprofile> profiles = Profiles;
+    const QString siteCopy = dir.file("copy.qsf");
+    const QString profileCopy = dir.file("copy.qpf");
+    RunSmallDialog(main()->Button11, "BackUpDialog", "Button1", siteCopy);
+    RunSmallDialog(main()->Button11, "BackUpDialog", "Button2", profileCopy);
+    EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join(";").toStdString();
+
+    reporter.confirmAnswers = {true, true};
+    SelectRow(0);
+    Click(main()->Button9);
+    main()->ComboBox2->setCurrentIndex(0);
+    Click(main()->Button6);
+    ASSERT_EQ(Sites.size(), 3);
+    ASSERT_EQ(Profiles.size(), 2);
+
+    RunSmallDialog(main()->Button12, "RestoreDialog", "Button1", siteCopy);
+    RunSmallDialog(main()->Button12, "RestoreDialog", "Button2", profileCopy);
+    EXPECT_EQ(reporter.entries.size(), 2) << "only the two confirmations";
+    EXPECT_EQ(Sites, sites);
+    EXPECT_EQ(Profiles, profiles);
+    EXPECT_EQ(ProfileBox(), (QStringList{"Ann", "Bob", "Cy"}));
+    EXPECT_EQ(main()->ListBox1->count(), 3);
+    EXPECT_EQ(main()->ListBox1->item(0)->text(), "Renamed");
+    EXPECT_EQ(main()->Label1->text(), "3 Site(s)");
+
+    Form1->close();
+    Restart();
+    EXPECT_EQ(Sites, sites);
+    EXPECT_EQ(Profiles, profiles);
+}
+
+TEST_F(CommandsTest, RestoreRefusesAFileOfPartialRecords) {
+    struct Case {
+        const char *button;
+        int size;
+    };
+    const Case cases[] = {{"Button1", 2801}, {"Button1", 100}, {"Button2", 17290}};
+    Start(threeSites, threeProfiles);
+    const QByteArray sitesFile = ReadText(SitesFileName).toLatin1();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        QFile broken(dir.file("broken.bin"));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write(QByteArray(c.size, '\0'));
+        broken.close();
+        reporter.clear();
+        RunSmallDialog(main()->Button12, "RestoreDialog", c.button, broken.fileName());
+        ASSERT_EQ(reporter.entries.size(), 1);
+        EXPECT_EQ(reporter.entries[0].kind, ReportKind::Error);
+        EXPECT_TRUE(reporter.entries[0].text.contains("not a whole number"))
+            << reporter.entries[0].text.toStdString();
+        EXPECT_EQ(Sites, threeSites);
+        EXPECT_EQ(Profiles.size(), 3);
+        EXPECT_EQ(ReadText(SitesFileName).toLatin1(), sitesFile);
+    }
+}
+
+TEST_F(CommandsTest, CancelledFilePickChangesNothing) {
+    Start(threeSites, threeProfiles);
+    RunSmallDialog(main()->Button12, "RestoreDialog", "Button1", QString());
+    RunSmallDialog(main()->Button11, "BackUpDialog", "Button2", QString());
+    EXPECT_TRUE(reporter.entries.isEmpty());
+    EXPECT_EQ(Sites, threeSites);
+}
+
+} // namespace
