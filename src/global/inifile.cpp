@@ -28,6 +28,9 @@ void LoadInto(CSimpleIniA &ini, const QString &path) {
     ini.SetMultiKey(false);
     ini.SetMultiLine(false);
     ini.SetSpaces(false);
+    // Like the system's reader: one pair of enclosing quotes is dropped, so
+    // values with outer blanks survive a write and a read.
+    ini.SetQuotes(true);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;

@@ -80,9 +80,17 @@ TEST_F(IniFileTest, WritesRoundTripAndKeepOtherEntries) {
     EXPECT_EQ(QFileInfo(SettingsPath()).permissions() & 0x0077, 0);
 }
 
-TEST_F(IniFileTest, StringReadsAreCutAt2047) {
-    WriteText(SettingsPath(), "[additional]\nadditional1=" + QByteArray(3000, 'a') + "\n");
-    EXPECT_EQ(IniFile().ReadString("additional", "additional1", "x").size(), 2047);
+TEST_F(IniFileTest, StringsReadTrimmedUnquotedAndCutAt2047) {
+    WriteText(SettingsPath(), "[additional]\nadditional1=" + QByteArray(3000, 'a') +
+                                  "\nadditional2=  Spaced Out  \nadditional3=\"  kept  \"\n");
+    const IniFile ini;
+    EXPECT_EQ(ini.ReadString("additional", "additional1", "x").size(), 2047);
+    EXPECT_EQ(ini.ReadString("additional", "additional2", "x"), "Spaced Out");
+    EXPECT_EQ(ini.ReadString("additional", "additional3", "x"), "  kept  ");
+
+    IniFile writer;
+    writer.WriteString("additional", "additional4", " outer blanks ");
+    EXPECT_EQ(writer.ReadString("additional", "additional4", "x"), " outer blanks ");
 }
 
 TEST_F(IniFileTest, UnwritableFileThrowsWithItsFullPath) {
