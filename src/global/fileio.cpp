@@ -24,8 +24,18 @@ QString WriteFailure(const QString &path, const QString &reason) {
     return QStringLiteral("Cannot write file \"%1\". %2").arg(FullPath(path), reason);
 }
 
+// A file without its owner's write permission counts as read-only even for
+// a user the system would let write anyway: replacing it would defeat the
+// point of marking it.
+bool ReadOnly(const QFileInfo &info) {
+    return info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner));
+}
+
 FileOutcome SaveFileAtomically(const QString &path, const QByteArray &bytes) {
-    const bool isNew = !QFileInfo::exists(path);
+    const QFileInfo info(path);
+    if (ReadOnly(info))
+        return FileOutcome::Failure(OpenFailure(path, QStringLiteral("The file is read-only.")));
+    const bool isNew = !info.exists();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return FileOutcome::Failure(OpenFailure(path, file.errorString()));

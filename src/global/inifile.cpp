@@ -58,12 +58,6 @@ std::optional<int> ParseInteger(const QString &text) {
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-// Read-only in the owner bits counts as read-only even for a user the
-// system would let write anyway.
-bool Writable(const QFileInfo &info) {
-    return !info.exists() || (info.isWritable() && (info.permissions() & QFileDevice::WriteOwner));
-}
-
 } // namespace
 
 QString SettingsPath() {
@@ -105,10 +99,7 @@ void IniFile::WriteBool(const QString &section, const QString &key, bool value) 
 }
 
 void IniFile::WriteString(const QString &section, const QString &key, const QString &value) {
-    const QFileInfo info(path_);
-    const KelvaneError refused("Unable to write to " + info.absoluteFilePath());
-    if (!Writable(info))
-        throw refused;
+    const KelvaneError refused("Unable to write to " + QFileInfo(path_).absoluteFilePath());
     CSimpleIniA ini;
     LoadInto(ini, path_);
     const QByteArray line = ToCodePage(QString(value).replace('\r', ' ').replace('\n', ' '));

@@ -143,6 +143,19 @@ TEST_F(DataFilesTest, FailedSaveKeepsTheOldFileAndReports) {
     EXPECT_EQ(QDir("data").entryList(QDir::Files), QStringList({"Sites.qsf"}));
 }
 
+TEST_F(DataFilesTest, ReadOnlyFileIsNotReplaced) {
+    Sites = {NamedSite("old")};
+    SaveSites();
+    const QByteArray before = ReadBytes(SitesFileName);
+    QFile::setPermissions(SitesFileName, QFileDevice::ReadOwner);
+    Sites = {NamedSite("new")};
+    SaveSites();
+    EXPECT_EQ(ReadBytes(SitesFileName), before);
+    ASSERT_EQ(recorder.entries.size(), 1);
+    EXPECT_TRUE(recorder.entries[0].text.startsWith("Cannot save sites data. Cannot open file"));
+    EXPECT_TRUE(recorder.entries[0].text.endsWith("The file is read-only."));
+}
+
 TEST_F(DataFilesTest, SaveFailuresReportWithTheirPrefixes) {
     // A folder where the file should be: nothing can replace it.
     QDir().mkdir(SitesFileName);
