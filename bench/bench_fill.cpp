@@ -108,22 +108,53 @@ void BM_FillCommand(benchmark::State &state) {
 }
 BENCHMARK(BM_FillCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The two halves of the command: reading the page, and applying a plan.
+void BM_Snapshot(benchmark::State &state) {
+    Engine &e = engine();
+    for (auto _ : state) {
+        bool done = false;
+        e.browser.takeDocument([&](DocumentSnapshot &) { done = true; });
+        Engine::waitFor([&] { return done; });
+    }
+}
+BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ApplyPlan(benchmark::State &state) {
+    Engine &e = engine();
+    DocumentSnapshot snapshot = e.browser.documentNow();
+    HtmlDocument *document = snapshot.html();
+    FillForms(document, 0, 0);
+    for (auto _ : state) {
+        bool done = false;
+        e.browser.apply(*document, [&](int) { done = true; });
+        Engine::waitFor([&] { return done; });
+    }
+}
+BENCHMARK(BM_ApplyPlan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: one script call writing the same values straight into the
+// fields; with argument 1 it also sends each field's input and change events.
 void BM_DirectScriptFloor(benchmark::State &state) {
     Engine &e = engine();
     QJsonArray values;
     for (int i = 0; i < FieldsPerForm; ++i)
         values.append(i % 2 ? QStringLiteral("Ann") : QStringLiteral("Literal %1").arg(i));
-    const QString script =
+    QString script =
         QStringLiteral("((values) => { for (const form of document.forms) "
                        "values.forEach((v, i) => { form.elements[i].value = v; }); })(") +
         QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact)) + ")";
+    if (state.range(0))
+        script.replace("form.elements[i].value = v;",
+                       "const el = form.elements[i]; el.value = v; "
+                       "el.dispatchEvent(new Event('input', {bubbles: true})); "
+                       "el.dispatchEvent(new Event('change', {bubbles: true}));");
     for (auto _ : state) {
         bool done = false;
         e.view.page()->runJavaScript(script, 0, [&](const QVariant &) { done = true; });
         Engine::waitFor([&] { return done; });
     }
 }
-BENCHMARK(BM_DirectScriptFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectScriptFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
