@@ -1,0 +1,24 @@
+#pragma once
+
+// Tables that differ in every field from one generation to the next, so a
+// file holding parts of two generations (or a torn record) never equals a
+// whole generation.
+
+#include "types.h"
+
+#include <QString>
+
+inline constexpr int SiteCount = 10000;
+inline constexpr int ProfileCount = 600;
+inline constexpr int SettingCount = 40;
+inline constexpr const char *LogBase = "log/Tester";
+inline constexpr const char *SettingsFile = "kelvane.ini";
+
+TStringsite GenerationSite(int generation, int index);
+TStringprofile GenerationProfile(int generation, int index);
+QList<TStringsite> GenerationSites(int generation, int count = SiteCount);
+QList<TStringprofile> GenerationProfiles(int generation, int count = ProfileCount);
+
+// The settings written by generation g: key "key<k>" of section "data".
+QString SettingKey(int key);
+QString SettingValue(int generation, int key);
