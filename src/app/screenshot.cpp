@@ -6,7 +6,7 @@
 #include <cstdio>
 
 namespace {
-constexpr int SettleMs = 2500;
+constexpr int SettleMs = 3000;
 }
 
 void ScheduleScreenshotIfAsked(QWidget *window) {

@@ -4,6 +4,7 @@
 #include "Login.h"
 #include "Profile.h"
 #include "Site.h"
+#include "browserpane.h"
 #include "clock.h"
 #include "forms.h"
 #include "global.h"
@@ -97,8 +98,11 @@ void TForm1::FormCreate() {
         ShowSiteInfo(siteRow);
 
     LoadProfiles();
+    QStringList names;
+    names.reserve(Profiles.size());
     for (const TStringprofile &entry : Profiles)
-        ui->ComboBox2->addItem(entry.profilename);
+        names.append(entry.profilename);
+    ui->ComboBox2->addItems(names);
     SelectIfExists(ui->ComboBox2, profile);
 
     ui->CheckBox1->setChecked(autoFill);
@@ -139,6 +143,8 @@ void TForm1::ConnectControls() {
     connect(ui->ComboBox3, &QComboBox::activated, this, &TForm1::ComboBox3Change);
     connect(ui->ListBox1, &QListWidget::itemSelectionChanged, this, &TForm1::ListBox1Click);
     connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox1DblClick);
+    connect(ui->BrowserPane1, &BrowserPane::documentComplete, this,
+            [this](bool topLevel) { DocumentComplete(topLevel); });
 }
 
 int TForm1::SelectedRow() const {

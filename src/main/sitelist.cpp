@@ -17,24 +17,56 @@ QColor SiteStatusColor(int period, double submitted) {
 }
 
 void ListBoxSites::beginUpdate() {
-    wereUpdatesEnabled_ = list_->updatesEnabled();
-    list_->setUpdatesEnabled(false);
+    if (updateDepth_++ == 0) {
+        wereUpdatesEnabled_ = list_->updatesEnabled();
+        list_->setUpdatesEnabled(false);
+    }
 }
 
 void ListBoxSites::endUpdate() {
+    if (updateDepth_ == 0 || --updateDepth_ > 0)
+        return;
+    applyRemovals();
+    list_->addItems(pending_);
+    pending_.clear();
     list_->setUpdatesEnabled(wereUpdatesEnabled_);
 }
 
+int ListBoxSites::shown() const {
+    return kept_ >= 0 ? kept_ : list_->count();
+}
+
+void ListBoxSites::applyRemovals() {
+    if (kept_ < 0)
+        return;
+    if (kept_ == 0)
+        list_->clear();
+    else
+        list_->model()->removeRows(kept_, list_->count() - kept_);
+    kept_ = -1;
+}
+
 int ListBoxSites::count() const {
-    return list_->count();
+    return shown() + int(pending_.size());
 }
 
 void ListBoxSites::deleteAt(int row) {
-    delete list_->takeItem(row);
+    const int visible = shown();
+    if (row >= visible) {
+        pending_.removeAt(row - visible);
+    } else if (updateDepth_ > 0 && row == visible - 1 && pending_.isEmpty()) {
+        kept_ = row;
+    } else {
+        applyRemovals();
+        delete list_->takeItem(row);
+    }
 }
 
 void ListBoxSites::append(const QString &text) {
-    list_->addItem(text);
+    if (updateDepth_ > 0)
+        pending_.append(text);
+    else
+        list_->addItem(text);
 }
 
 void SiteRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -13,7 +13,9 @@ QColor SiteStatusColor(int period, double submitted);
 
 inline constexpr int SiteRowHeight = 13;
 
-// ShowCategory's view of the main window's site list.
+// ShowCategory's view of the main window's site list. During an update, rows
+// removed from the end and rows appended reach the list in one batch when the
+// update ends, so rebuilding a long list stays quick.
 class ListBoxSites : public SiteListControl {
 public:
     explicit ListBoxSites(QListWidget *list) : list_(list) {}
@@ -25,6 +27,12 @@ public:
 
 private:
     QListWidget *list_;
+    int shown() const;
+    void applyRemovals();
+
+    QStringList pending_;
+    int kept_ = -1; // rows of the list still kept, -1 when none are removed
+    int updateDepth_ = 0;
     bool wereUpdatesEnabled_ = true;
 };
 

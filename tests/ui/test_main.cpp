@@ -5,6 +5,7 @@
 #include "forms.h"
 #include "inifile.h"
 #include "main.h"
+#include "sitelist.h"
 #include "skins.h"
 
 #include <QApplication>
@@ -437,4 +438,45 @@ TEST(Skins, UnpackedSkinFindsItsImagesFromAnyWorkingFolder) {
     EXPECT_TRUE(loaded.contains("url(\":/arrow.png\")"));
     EXPECT_TRUE(loaded.contains("url( '/abs/bg.png' )"));
     EXPECT_THROW(LoadSkin("Skins", "Missing"), KelvaneError);
+}
+
+// Scripts of list operations: "[" begin update, "]" end update, "-N" delete
+// row N, "+T" append T, "#N" the list reports N rows.
+TEST(SiteList, RebuildsInBatchesWithTheSameResultAsOneByOne) {
+    struct Case {
+        QStringList start;
+        QStringList script;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {{"a", "b", "c", "d"}, {"[", "-3", "-2", "#2", "+x", "#3", "]"}, {"a", "b", "x"}},
+        {{"a", "b", "c"}, {"[", "-1", "+y", "-2", "#2", "]"}, {"a", "c"}},
+        {{"a", "b", "c"}, {"[", "-2", "-1", "-0", "#0", "+p", "+q", "]"}, {"p", "q"}},
+        {{"a", "b", "c"}, {"[", "-2", "-0", "+z", "]"}, {"b", "z"}},
+        {{"a", "b"}, {"[", "[", "-1", "+n", "]", "#2", "]"}, {"a", "n"}},
+        {{"a", "b"}, {"-0", "+c", "#2"}, {"b", "c"}},
+    };
+    for (const Case &c : cases) {
+        QListWidget widget;
+        widget.addItems(c.start);
+        ListBoxSites list(&widget);
+        for (const QString &step : c.script) {
+            const QString arg = step.mid(1);
+            if (step == "[")
+                list.beginUpdate();
+            else if (step == "]")
+                list.endUpdate();
+            else if (step.startsWith('-'))
+                list.deleteAt(arg.toInt());
+            else if (step.startsWith('+'))
+                list.append(arg);
+            else
+                EXPECT_EQ(list.count(), arg.toInt()) << c.script.join(' ').toStdString();
+        }
+        QStringList shown;
+        for (int row = 0; row < widget.count(); ++row)
+            shown.append(widget.item(row)->text());
+        EXPECT_EQ(shown, c.expected) << c.script.join(' ').toStdString();
+        EXPECT_TRUE(widget.updatesEnabled());
+    }
 }
