@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <algorithm>
 #include <csignal>
@@ -94,6 +96,32 @@ TEST(InstanceKey, FollowsTheExecutablePath) {
               InstanceServerName(InstanceKey("/opt/b/kelvane"), 0));
     EXPECT_NE(InstanceLockPath(InstanceKey("/opt/a/kelvane"), 0),
               InstanceServerName(InstanceKey("/opt/a/kelvane"), 0));
+}
+
+// Inside one process: the first call registers, the second finds it and asks
+// it to come to the front; only the exact request counts.
+TEST(Guard, LaterStartAsksTheRunningInstanceToComeToTheFront) {
+    InstanceWindow window;
+    QSignalSpy activations(&window, &InstanceWindow::activationRequested);
+    ASSERT_FALSE(CheckPreviousInstance(&window, 1));
+    const QString server =
+        InstanceServerName(InstanceKey(QCoreApplication::applicationFilePath()), 0);
+
+    for (const QByteArray &garbage : {QByteArray("activate"), QByteArray("raise\n"),
+                                      QByteArray(200, 'a'), QByteArray("activate\nmore\n")}) {
+        QLocalSocket socket;
+        socket.connectToServer(server);
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(garbage);
+        socket.waitForBytesWritten(1000);
+        socket.disconnectFromServer();
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(activations.count(), 0);
+
+    InstanceWindow later;
+    EXPECT_TRUE(CheckPreviousInstance(&later, 1));
+    EXPECT_TRUE(QTest::qWaitFor([&activations] { return activations.count() == 1; }, 5000));
 }
 
 TEST_F(Instance, SecondStartEndsWithCodeZeroWhileTheFirstRuns) {
