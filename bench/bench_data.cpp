@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,10 +94,17 @@ QByteArray ReadAll(const QString &path) {
     return file.readAll();
 }
 
-void WriteAll(const QString &path, const QByteArray &bytes) {
+enum class Sync { No, Yes };
+
+// The floor: one plain write; with Sync::Yes also the flush to disk that
+// every atomic save makes before its rename.
+void WriteAll(const QString &path, const QByteArray &bytes, Sync sync = Sync::No) {
     QFile file(path);
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.write(bytes);
+    file.flush();
+    if (sync == Sync::Yes)
+        ::fdatasync(file.handle());
 }
 
 void SaveSitesAndProfiles(benchmark::State &state) {
@@ -108,17 +116,18 @@ void SaveSitesAndProfiles(benchmark::State &state) {
 }
 BENCHMARK(SaveSitesAndProfiles)->Unit(benchmark::kMillisecond);
 
-void WriteFloor(benchmark::State &state) {
+void WriteFloor(benchmark::State &state, Sync sync) {
     Data();
     const QByteArray sites = ReadAll(SitesFileName);
     const QByteArray profiles = ReadAll(ProfilesFileName);
     for (auto _ : state) {
-        WriteAll("floor.qsf", sites);
-        WriteAll("floor.qpf", profiles);
+        WriteAll("floor.qsf", sites, sync);
+        WriteAll("floor.qpf", profiles, sync);
     }
     state.SetBytesProcessed(state.iterations() * (sites.size() + profiles.size()));
 }
-BENCHMARK(WriteFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WriteFloor, plain, Sync::No)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WriteFloor, synced, Sync::Yes)->Unit(benchmark::kMillisecond);
 
 void LoadSitesAndProfiles(benchmark::State &state) {
     Data();
@@ -161,13 +170,14 @@ void WriteLogBench(benchmark::State &state) {
 }
 BENCHMARK(WriteLogBench)->Name("WriteLog")->Unit(benchmark::kMicrosecond);
 
-void WriteLogFloor(benchmark::State &state) {
+void WriteLogFloor(benchmark::State &state, Sync sync) {
     Data();
     const QByteArray bytes = ReadAll(LogBase + ".txt");
     for (auto _ : state)
-        WriteAll("log/floor.txt", bytes);
+        WriteAll("log/floor.txt", bytes, sync);
 }
-BENCHMARK(WriteLogFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WriteLogFloor, plain, Sync::No)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WriteLogFloor, synced, Sync::Yes)->Unit(benchmark::kMicrosecond);
 
 class ListRows : public SiteListControl {
 public:

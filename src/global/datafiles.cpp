@@ -11,8 +11,8 @@
 
 namespace {
 
-// Records are read in blocks of about this many bytes.
-constexpr qint64 ReadBlockBytes = 1 << 20;
+// Records are read and written in blocks of about this many bytes.
+constexpr qint64 BlockBytes = 1 << 20;
 
 template <typename Record, typename Entry, typename FromRecord>
 FileOutcome LoadRecords(const QString &path, QList<Entry> &table, FromRecord fromRecord) {
@@ -21,7 +21,7 @@ FileOutcome LoadRecords(const QString &path, QList<Entry> &table, FromRecord fro
         return FileOutcome::Failure(OpenFailure(path, file.errorString()));
     const qint64 count = file.size() / qint64(sizeof(Record));
     table = QList<Entry>(count);
-    const qint64 perBlock = std::max<qint64>(1, ReadBlockBytes / qint64(sizeof(Record)));
+    const qint64 perBlock = std::max<qint64>(1, BlockBytes / qint64(sizeof(Record)));
     QByteArray block;
     for (qint64 first = 0; first < count; first += perBlock) {
         const qint64 n = std::min(perBlock, count - first);
@@ -42,11 +42,23 @@ FileOutcome LoadRecords(const QString &path, QList<Entry> &table, FromRecord fro
 
 template <typename Record, typename Entry, typename Fill>
 FileOutcome SaveRecords(const QString &path, const QList<Entry> &table, Fill fill) {
-    QByteArray bytes(table.size() * qsizetype(sizeof(Record)), '\0');
-    auto *records = reinterpret_cast<Record *>(bytes.data());
-    for (qsizetype i = 0; i < table.size(); ++i)
-        fill(table[i], records[i]);
-    return SaveFileAtomically(path, bytes);
+    // Records are made a block at a time, so the block stays in the cache
+    // between being filled and being written.
+    const qsizetype perBlock = std::max<qsizetype>(1, BlockBytes / qsizetype(sizeof(Record)));
+    return SaveFileAtomically(path, [&](const PutPiece &put) {
+        QByteArray block(std::min(perBlock, table.size()) * qsizetype(sizeof(Record)),
+                         Qt::Uninitialized);
+        auto *records = reinterpret_cast<Record *>(block.data());
+        for (qsizetype first = 0; first < table.size(); first += perBlock) {
+            const qsizetype n = std::min(perBlock, table.size() - first);
+            for (qsizetype i = 0; i < n; ++i) {
+                std::memset(&records[i], 0, sizeof(Record));
+                fill(table[first + i], records[i]);
+            }
+            if (!put(QByteArrayView(block.constData(), n * qsizetype(sizeof(Record)))))
+                return;
+        }
+    });
 }
 
 void ReportFailure(const FileOutcome &outcome, ReportKind kind, const QString &prefix) {
@@ -75,7 +87,7 @@ FileOutcome SaveProfilesFile(const QString &path, const QList<TStringprofile> &t
 // A missing data file is created empty (owner-only), then read as usual.
 FileOutcome LoadOrCreate(const QString &path, const std::function<FileOutcome()> &load) {
     if (!QFileInfo::exists(path)) {
-        const FileOutcome created = SaveFileAtomically(path, {});
+        const FileOutcome created = SaveFileAtomically(path, QByteArray());
         if (!created.ok)
             return created;
     }

@@ -32,6 +32,11 @@ bool ReadOnly(const QFileInfo &info) {
 }
 
 FileOutcome SaveFileAtomically(const QString &path, const QByteArray &bytes) {
+    return SaveFileAtomically(path, [&](const PutPiece &put) { put(bytes); });
+}
+
+FileOutcome SaveFileAtomically(const QString &path,
+                               const std::function<void(const PutPiece &)> &produce) {
     const QFileInfo info(path);
     if (ReadOnly(info))
         return FileOutcome::Failure(OpenFailure(path, QStringLiteral("The file is read-only.")));
@@ -43,7 +48,12 @@ FileOutcome SaveFileAtomically(const QString &path, const QByteArray &bytes) {
         file.cancelWriting();
         return FileOutcome::Failure(OpenFailure(path, file.errorString()));
     }
-    if (file.write(bytes) != bytes.size()) {
+    bool written = true;
+    produce([&](QByteArrayView piece) {
+        written = written && file.write(piece.data(), piece.size()) == piece.size();
+        return written;
+    });
+    if (!written) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return FileOutcome::Failure(WriteFailure(path, reason));

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 struct FileOutcome {
     bool ok = true;
@@ -16,6 +17,12 @@ struct FileOutcome {
 // Replaces path with bytes through a temporary file and a rename, so a failed
 // save keeps the old file whole. A new file is created owner-only (0600).
 FileOutcome SaveFileAtomically(const QString &path, const QByteArray &bytes);
+
+// Same, with the content made piece by piece: produce hands each piece to
+// put, in order, and may stop early when put returns false (a failed write).
+using PutPiece = std::function<bool(QByteArrayView)>;
+FileOutcome SaveFileAtomically(const QString &path,
+                               const std::function<void(const PutPiece &)> &produce);
 
 // Reads the whole file.
 FileOutcome ReadWholeFile(const QString &path, QByteArray &bytes);
