@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "command.h"
 #include "inifile.h"
+#include "parsecommands.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +12,7 @@
 namespace {
 
 QList<Command> AllCommands() {
-    return DataCommands();
+    return DataCommands() + WebCommands();
 }
 
 void PrintUsage(const QList<Command> &commands) {
@@ -38,8 +39,8 @@ void ApplyCodePage() {
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    const std::unique_ptr<QCoreApplication> app = CreateApplication(argc, argv);
+    QStringList args = app->arguments().mid(1);
     const QList<Command> commands = AllCommands();
     if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
         PrintUsage(commands);

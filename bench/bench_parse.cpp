@@ -1,0 +1,112 @@
+// kelvane-data parse, per page of the form corpus: load, read the forms and
+// build the site definition, against the floor of the engine loading the
+// same pages with no script call at all.
+
+#include "parsepage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <benchmark/benchmark.h>
+#include <functional>
+
+namespace {
+
+constexpr int PageTimeoutMs = 60000;
+
+QStringList CorpusUrls() {
+    const QDir corpus(QStringLiteral(KELVANE_CORPUS_DIR "/forms"));
+    QStringList urls;
+    for (const QString &page : corpus.entryList({"*.html", "*.htm"}, QDir::Files, QDir::Name))
+        urls.append(QUrl::fromLocalFile(corpus.filePath(page)).toString());
+    return urls;
+}
+
+const QStringList &Urls() {
+    static const QStringList urls = CorpusUrls();
+    return urls;
+}
+
+void WaitFor(const std::function<bool()> &done) {
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(PageTimeoutMs);
+    QEventLoop loop;
+    while (!done() && deadline.isActive())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void ReportPerPage(benchmark::State &state) {
+    state.counters["per_page"] =
+        benchmark::Counter(double(Urls().size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+
+// One pass over the corpus per iteration, as "kelvane-data parse" does it.
+void BM_ParseCorpus(benchmark::State &state) {
+    PageLoader loader;
+    qsizetype fields = 0;
+    for (auto _ : state) {
+        for (const QString &url : Urls()) {
+            PageLoad page = loader.load(url, PageTimeoutMs);
+            HtmlDocument *document = page.html();
+            if (!document) {
+                state.SkipWithError(qPrintable(url + ": " + page.failure));
+                return;
+            }
+            fields += SiteFromPage(url, *document, 6).field.size();
+        }
+    }
+    benchmark::DoNotOptimize(fields);
+    ReportPerPage(state);
+}
+
+// The floor: the same engine and profile load each page; nothing is read.
+void BM_LoadOnlyFloor(benchmark::State &state) {
+    QWebEnginePage page(Browser::profile());
+    bool finished = false;
+    QObject::connect(&page, &QWebEnginePage::loadFinished, [&] { finished = true; });
+    for (auto _ : state) {
+        for (const QString &url : Urls()) {
+            finished = false;
+            page.load(QUrl(url));
+            WaitFor([&] { return finished; });
+        }
+    }
+    ReportPerPage(state);
+}
+
+// Both measure warm: the files are read and the engine's processes started.
+void WarmUp() {
+    PageLoader loader;
+    for (const QString &url : Urls())
+        loader.load(url, PageTimeoutMs);
+}
+
+BENCHMARK(BM_LoadOnlyFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ParseCorpus)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    if (Urls().isEmpty()) {
+        std::fprintf(stderr, "no corpus at %s\n", KELVANE_CORPUS_DIR "/forms");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    WarmUp();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

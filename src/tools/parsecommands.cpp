@@ -1,0 +1,191 @@
+// parse: site definitions from live pages, in the export format of the
+// sites file.
+
+#include "parsecommands.h"
+
+#include "csvformat.h"
+#include "jsonformat.h"
+#include "parsepage.h"
+#include "recordschema.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLoggingCategory>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int DefaultCategory = 6; // "Others"
+
+struct ParseOptions {
+    QStringList addresses;
+    int category = DefaultCategory;
+    QString format = QStringLiteral("csv");
+    int timeoutMs = DefaultPageTimeoutSeconds * 1000;
+};
+
+bool LoadsPages(int argc, char **argv) {
+    int i = 1;
+    if (i < argc && std::strcmp(argv[i], "--codepage") == 0)
+        i += 2;
+    return i < argc && (std::strcmp(argv[i], "parse") == 0 || std::strcmp(argv[i], "check") == 0);
+}
+
+std::optional<QString> ReadParseOptions(const QStringList &args, ParseOptions &options) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (!arg.startsWith("--")) {
+            options.addresses.append(arg);
+            continue;
+        }
+        if (arg != "--category" && arg != "--format" && arg != "--timeout")
+            return QStringLiteral("unexpected option \"%1\"").arg(arg);
+        if (i + 1 >= args.size())
+            return arg + " needs a value";
+        const QString value = args[++i];
+        if (arg == "--format") {
+            if (value != "csv" && value != "json")
+                return QStringLiteral("unknown format \"%1\": use csv or json").arg(value);
+            options.format = value;
+        } else if (arg == "--category") {
+            const std::optional<int> category = ParseCategory(value);
+            if (!category)
+                return QStringLiteral("the category must be a number from 0 to 6");
+            options.category = *category;
+        } else {
+            const std::optional<int> timeout = ParseTimeoutMs(value);
+            if (!timeout)
+                return QStringLiteral("the time-out must be a number of seconds above 0");
+            options.timeoutMs = *timeout;
+        }
+    }
+    if (options.addresses.isEmpty())
+        return QStringLiteral("name at least one address to parse");
+    return std::nullopt;
+}
+
+QByteArray SitesText(const QList<TStringsite> &sites, const QString &format) {
+    const Schema<TStringsite> &schema = SiteSchema();
+    if (format == "json") {
+        QList<JsonMembers> objects;
+        for (const TStringsite &site : sites) {
+            JsonMembers members;
+            for (const auto &field : schema)
+                members.append({QString::fromLatin1(field.name), JsonOf(site, field)});
+            objects.append(members);
+        }
+        return JsonArrayText(objects);
+    }
+    QStringList header;
+    for (const auto &field : schema)
+        header.append(QString::fromLatin1(field.name));
+    QByteArray text = CsvLine(header);
+    for (const TStringsite &site : sites) {
+        QStringList cells;
+        for (const auto &field : schema)
+            cells.append(CellText(site, field));
+        text += CsvLine(cells);
+    }
+    return text;
+}
+
+bool WriteStdout(const QByteArray &bytes) {
+    QFile out;
+    return out.open(stdout, QIODevice::WriteOnly) && out.write(bytes) == bytes.size() &&
+           out.flush();
+}
+
+void ReportFailedAddress(const QString &address, const QString &reason) {
+    PrintWebError(QStringLiteral("%1: %2").arg(address, reason));
+}
+
+// The site definition of one address, or nullopt after reporting why not.
+std::optional<TStringsite> ParseAddress(PageLoader &loader, const QString &address,
+                                        const ParseOptions &options) {
+    PageLoad page = loader.load(address, options.timeoutMs);
+    HtmlDocument *document = page.html();
+    if (!document) {
+        ReportFailedAddress(address, page.failure);
+        return std::nullopt;
+    }
+    const TStringsite site = SiteFromPage(address, *document, options.category);
+    // Written whole all the same: import refuses it with the same reason, and
+    // the user can shorten the list by hand.
+    if (const auto unstorable = FirstUnstorableField(site))
+        PrintWebError(QStringLiteral("%1: warning: the sites file cannot keep its %2 (%3)")
+                          .arg(address, unstorable->first, unstorable->second));
+    return site;
+}
+
+int RunParse(const QStringList &args) {
+    ParseOptions options;
+    if (auto error = ReadParseOptions(args, options))
+        return WebUsageError(*error);
+    PageLoader loader;
+    QList<TStringsite> sites;
+    for (const QString &address : options.addresses)
+        if (std::optional<TStringsite> site = ParseAddress(loader, address, options))
+            sites.append(*site);
+    // Nothing at all on standard output when no page gave a definition: an
+    // import reading it then refuses instead of emptying the sites file.
+    if (!sites.isEmpty() && !WriteStdout(SitesText(sites, options.format))) {
+        PrintWebError(QStringLiteral("cannot write to standard output"));
+        return ExitRefused;
+    }
+    return sites.size() == options.addresses.size() ? ExitOk : ExitRefused;
+}
+
+} // namespace
+
+void PrintWebError(const QString &text) {
+    std::fprintf(stderr, "kelvane-data: %s\n", text.toLocal8Bit().constData());
+}
+
+int WebUsageError(const QString &text) {
+    PrintWebError(text + " (see kelvane-data --help)");
+    return ExitUsage;
+}
+
+std::optional<int> ParseCategory(const QString &text) {
+    bool ok = false;
+    const int category = text.toInt(&ok);
+    if (!ok || category < 0 || category >= CategoryCount)
+        return std::nullopt;
+    return category;
+}
+
+std::optional<int> ParseTimeoutMs(const QString &text) {
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    if (!ok || !(seconds > 0) || seconds > 24 * 3600)
+        return std::nullopt;
+    return int(seconds * 1000);
+}
+
+std::unique_ptr<QCoreApplication> CreateApplication(int &argc, char **argv) {
+    if (!LoadsPages(argc, argv))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The engine's graphics report and the pages' console messages would
+    // bury the command's own output; QT_LOGGING_RULES can bring them back.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\njs=false"));
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+QList<Command> WebCommands() {
+    return {
+        {"parse", "URL... [--category N] [--format csv|json] [--timeout SECONDS]",
+         "load each page headless and write one site definition per page (its forms' merged "
+         "field list, login fields when it has a password field) in the export format of "
+         "the sites file; failed pages are named on standard error",
+         RunParse},
+        {"check", "[--file PATH] [--category N] [--site ROW]... [--timeout SECONDS]",
+         "load each selected site's page (and login page) headless and report the listed "
+         "fields no form carries any more or that cannot be filled; exit status 0 only "
+         "when every site is whole",
+         RunCheck},
+    };
+}

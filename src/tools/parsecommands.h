@@ -1,0 +1,25 @@
+#pragma once
+
+// The commands that load pages in the browser engine, headless: parse
+// (site definitions from pages) and check (site definitions against pages).
+
+#include "command.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <memory>
+#include <optional>
+
+QList<Command> WebCommands();
+
+// A GUI application without a display (offscreen unless a platform is set)
+// for a command that loads pages; a core application for every other, so
+// that export and import never start the engine.
+std::unique_ptr<QCoreApplication> CreateApplication(int &argc, char **argv);
+
+// Shared by parse and check.
+int RunCheck(const QStringList &args);
+void PrintWebError(const QString &text);
+int WebUsageError(const QString &text);
+std::optional<int> ParseCategory(const QString &text);
+std::optional<int> ParseTimeoutMs(const QString &text);

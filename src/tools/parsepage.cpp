@@ -1,0 +1,149 @@
+#include "parsepage.h"
+
+#include "formfiller.h"
+#include "global.h"
+#include "report.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <functional>
+
+namespace {
+
+// How long a stopped load may take to wind down before the next one starts.
+constexpr int SettleMs = 2000;
+
+// Runs the event loop while busy() holds, for at most timeoutMs.
+void WaitWhile(const std::function<bool()> &busy, int timeoutMs) {
+    QTimer deadline; // its expiry wakes the loop
+    deadline.setSingleShot(true);
+    deadline.start(timeoutMs);
+    QEventLoop loop;
+    while (busy() && deadline.isActive())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+QString LoadFailure(const QWebEngineLoadingInfo &info) {
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+        return QStringLiteral("the server answered with HTTP status %1").arg(info.errorCode());
+    const QString reason = info.errorString();
+    return reason.isEmpty() ? QStringLiteral("the page could not be loaded")
+                            : QStringLiteral("the page could not be loaded (%1)").arg(reason);
+}
+
+bool IsPasswordField(const HtmlElement &element) {
+    return element.tag.compare(u"input", Qt::CaseInsensitive) == 0 &&
+           element.type.compare(u"password", Qt::CaseInsensitive) == 0;
+}
+
+bool HoldsPasswordField(const HtmlForm &form) {
+    return std::any_of(form.elements.begin(), form.elements.end(), IsPasswordField);
+}
+
+QString MergedFieldList(HtmlDocument &document) {
+    QString merged;
+    for (int f = 0; f < FormCount(document); ++f) {
+        const QString fields = FormFields(*GetForm(document, f));
+        if (fields.isEmpty())
+            continue;
+        merged = merged.isEmpty() ? fields : merged + ',' + fields;
+    }
+    return MergeFieldList(merged);
+}
+
+// What the Form Parser's Parse As Login writes: the page address, and the
+// first two names of the form's field list when it has two.
+void SetLoginFrom(TStringsite &site, const HtmlForm &form, const QString &address) {
+    site.login = true;
+    site.loginurl = address;
+    const QStringList names = SplitList(FormFields(form));
+    if (names.size() < 2)
+        return;
+    site.userfield = names[0];
+    site.passfield = names[1];
+}
+
+} // namespace
+
+HtmlDocument *PageLoad::html() {
+    return loaded ? snapshot.html() : nullptr;
+}
+
+PageLoader::PageLoader()
+    : view_(std::make_unique<QWebEngineView>()), browser_(std::make_unique<Browser>(view_.get())) {
+    QObject::connect(view_->page(), &QWebEnginePage::loadingChanged,
+                     [this](const QWebEngineLoadingInfo &info) {
+                         switch (info.status()) {
+                         case QWebEngineLoadingInfo::LoadStartedStatus:
+                             return;
+                         case QWebEngineLoadingInfo::LoadSucceededStatus:
+                             outcome_ = Outcome::Finished;
+                             return;
+                         case QWebEngineLoadingInfo::LoadStoppedStatus:
+                         case QWebEngineLoadingInfo::LoadFailedStatus:
+                             outcome_ = Outcome::Failed;
+                             failure_ = LoadFailure(info);
+                             return;
+                         }
+                     });
+}
+
+PageLoader::~PageLoader() = default;
+
+PageLoad PageLoader::load(const QString &address, int timeoutMs) {
+    outcome_ = Outcome::Pending;
+    failure_.clear();
+    browser_->Navigate(address);
+    WaitWhile([this] { return outcome_ == Outcome::Pending; }, timeoutMs);
+
+    PageLoad result;
+    if (outcome_ == Outcome::Pending) {
+        stopAndSettle();
+        result.failure = QStringLiteral("no answer within %1 s").arg(timeoutMs / 1000.0);
+        return result;
+    }
+    if (outcome_ == Outcome::Failed) {
+        result.failure = failure_;
+        return result;
+    }
+    try {
+        result.snapshot = browser_->documentNow();
+        if (result.snapshot.kind() == DocumentSnapshot::Kind::Other)
+            result.failure = QStringLiteral("not an HTML page (its type is %1)")
+                                 .arg(result.snapshot.contentType());
+        else if (result.snapshot.kind() == DocumentSnapshot::Kind::None)
+            result.failure = QStringLiteral("the page has no document");
+        else
+            result.loaded = true;
+    } catch (const KelvaneError &error) {
+        result.failure = error.message();
+    }
+    return result;
+}
+
+// The stopped load still reports its end; wait for that report so that it
+// cannot be taken for the end of the next load.
+void PageLoader::stopAndSettle() {
+    browser_->Stop();
+    WaitWhile([this] { return outcome_ == Outcome::Pending; }, SettleMs);
+}
+
+TStringsite SiteFromPage(const QString &address, HtmlDocument &document, int category) {
+    TStringsite site;
+    site.name = GetDomain(address);
+    site.url = address;
+    site.category = category;
+    site.field = MergedFieldList(document);
+    site.value = JoinList(QStringList(SplitList(site.field).size(), QString()));
+    for (int f = 0; f < FormCount(document); ++f) {
+        const HtmlForm &form = *GetForm(document, f);
+        if (HoldsPasswordField(form)) {
+            SetLoginFrom(site, form, address);
+            break;
+        }
+    }
+    return site;
+}

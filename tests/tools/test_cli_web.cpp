@@ -1,0 +1,252 @@
+// kelvane-data parse and check as processes, against pages served on the
+// loopback interface.
+
+#include "datafiles.h"
+#include "global.h"
+#include "httpserver.h"
+#include "workdir.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+// Runs kelvane-data in the working folder while this process's event loop
+// keeps serving pages. The engine's profile stays in the working folder.
+CliRun KelvaneData(const QStringList &args, const QByteArray &input = {},
+                   const QStringList &extraEnvironment = {}) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", QDir::current().filePath(".data"));
+    environment.insert("XDG_CACHE_HOME", QDir::current().filePath(".cache"));
+    for (const QString &pair : extraEnvironment)
+        environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
+    process.setProcessEnvironment(environment);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(240000, &loop, &QEventLoop::quit);
+    process.start(KELVANE_DATA_EXE, args);
+    process.write(input);
+    process.closeWriteChannel();
+    loop.exec();
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "kelvane-data " << args.join(' ').toStdString() << " did not finish";
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+QString FixturesDir() {
+    return QStringLiteral(KELVANE_FIXTURES_DIR "/cli");
+}
+
+TStringsite Site(const QString &url, const QString &field, int category = 6) {
+    TStringsite site;
+    site.name = GetDomain(url);
+    site.url = url;
+    site.category = category;
+    site.field = field;
+    site.value = JoinList(QStringList(SplitList(field).size(), QString()));
+    return site;
+}
+
+TStringsite WithLogin(TStringsite site, const QString &loginurl, const QString &userfield,
+                      const QString &passfield) {
+    site.login = true;
+    site.loginurl = loginurl;
+    site.userfield = userfield;
+    site.passfield = passfield;
+    return site;
+}
+
+QList<TStringsite> ReadSites() {
+    QList<TStringsite> sites;
+    EXPECT_TRUE(LoadSitesFile(SitesFileName, sites).ok);
+    return sites;
+}
+
+class CliWeb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.listen());
+        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+        server.addPage("/plain.txt", "just text", "text/plain");
+    }
+
+    QString page(const QString &name) const { return server.url("/" + name); }
+    // A server that accepts connections and never answers.
+    QString hangingPage() const {
+        return QStringLiteral("http://127.0.0.1:%1/slow").arg(silent.serverPort());
+    }
+
+    TempWorkDir dir;
+    HttpServer server{FixturesDir()};
+    QTcpServer silent;
+};
+
+TEST_F(CliWeb, ParseWritesADefinitionPerPageThatImportAppends) {
+    const TStringsite existing = Site("http://kept.example/", "|a|");
+    ASSERT_TRUE(SaveSitesFile(SitesFileName, {existing}).ok);
+
+    const CliRun parse = KelvaneData(
+        {"parse", page("forms.html"), page("signup.html"), page("login.html"), "--category", "3"});
+    EXPECT_EQ(parse.exitCode, 0) << parse.err.toStdString();
+    const CliRun import = KelvaneData({"import", "sites", "--append"}, parse.out);
+    ASSERT_EQ(import.exitCode, 0) << import.err.toStdString();
+
+    const QList<TStringsite> expected = {
+        existing,
+        WithLogin(Site(page("forms.html"), "|q|,|name|,|email|,|message|,|password|", 3),
+                  page("forms.html"), "email", "password"),
+        Site(page("signup.html"), "|first|,|last|,|email|,|about|", 3),
+        WithLogin(Site(page("login.html"), "|user|,|pass|", 3), page("login.html"), "user", "pass"),
+    };
+    EXPECT_EQ(ReadSites(), expected);
+}
+
+TEST_F(CliWeb, ParseGivesTheSameDefinitionInBothFormats) {
+    for (const QString format : {"csv", "json"}) {
+        SCOPED_TRACE(format.toStdString());
+        const CliRun parse = KelvaneData({"parse", "--format", format, page("signup.html")});
+        ASSERT_EQ(parse.exitCode, 0) << parse.err.toStdString();
+        const CliRun import = KelvaneData({"import", "sites", "--format", format}, parse.out);
+        ASSERT_EQ(import.exitCode, 0) << import.err.toStdString();
+        EXPECT_EQ(ReadSites(), QList{Site(page("signup.html"), "|first|,|last|,|email|,|about|")});
+    }
+}
+
+TEST_F(CliWeb, ParseNamesEveryFailedPageAndGoesOn) {
+    const QList<std::pair<QString, QString>> failures = {
+        {hangingPage(), "no answer within 2 s"},
+        {page("pixel.png"), "not an HTML page (its type is image/png)"},
+        {page("plain.txt"), "not an HTML page (its type is text/plain)"},
+        {page("missing.html"), "HTTP status 404"},
+        {"http://127.0.0.1:1/", "could not be loaded"},
+    };
+    QStringList args = {"parse", "--timeout", "2"};
+    for (const auto &[url, reason] : failures)
+        args.append(url);
+    args.append(page("signup.html"));
+
+    const CliRun parse = KelvaneData(args);
+    EXPECT_EQ(parse.exitCode, 1);
+    for (const auto &[url, reason] : failures) {
+        const QString line = parse.err.split('\n').filter(url).value(0);
+        EXPECT_TRUE(line.contains(reason)) << url.toStdString() << ": " << line.toStdString();
+    }
+    ASSERT_EQ(KelvaneData({"import", "sites"}, parse.out).exitCode, 0);
+    EXPECT_EQ(ReadSites(), QList{Site(page("signup.html"), "|first|,|last|,|email|,|about|")});
+}
+
+TEST_F(CliWeb, ParseWithNoUsablePageLeavesAnImportNothingToReplace) {
+    const QList<TStringsite> before = {Site("http://kept.example/", "|a|")};
+    ASSERT_TRUE(SaveSitesFile(SitesFileName, before).ok);
+    const CliRun parse = KelvaneData({"parse", page("pixel.png")});
+    EXPECT_EQ(parse.exitCode, 1);
+    EXPECT_TRUE(parse.out.isEmpty());
+    EXPECT_NE(KelvaneData({"import", "sites"}, parse.out).exitCode, 0);
+    EXPECT_EQ(ReadSites(), before);
+}
+
+TEST_F(CliWeb, CheckReportsWhatEachSiteLost) {
+    struct Row {
+        TStringsite site;
+        QString report;
+    };
+    const QString signup = page("signup.html");
+    const QList<Row> rows = {
+        {Site(signup, "|first|,|last|,|email|,|about|", 1), "ok"},
+        {Site(signup, "|first|,|phone|,|email|,|fax|"), "missing: \"phone\", \"fax\""},
+        {Site(page("hidden.html"), "|first|,|email|"), "not fillable: \"email\""},
+        {WithLogin(Site(page("forms.html"), "|q|,|message|", 1), page("login.html"), "user",
+                   "pass"),
+         "ok, login fields present"},
+        {WithLogin(Site(signup, "|first|"), page("login.html"), "user", "pin"),
+         "login missing: \"pin\""},
+        {WithLogin(Site(signup, "|first|"), signup, "email", ""), "login: no pass field named"},
+        {Site(hangingPage(), "|first|"), "page not checked: no answer within 2 s"},
+    };
+    QList<TStringsite> sites;
+    for (const Row &row : rows)
+        sites.append(row.site);
+    ASSERT_TRUE(SaveSitesFile(SitesFileName, sites).ok);
+
+    const CliRun check = KelvaneData({"check", "--timeout", "2"});
+    EXPECT_EQ(check.exitCode, 1);
+    QStringList expected;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        expected.append(QStringLiteral("row %1, %2 (%3): %4")
+                            .arg(i + 1)
+                            .arg(rows[i].site.name, rows[i].site.url, rows[i].report));
+    expected.append("2 of 7 sites whole, 5 need attention");
+    EXPECT_EQ(QString::fromLocal8Bit(check.out).split('\n', Qt::SkipEmptyParts), expected);
+    for (qsizetype k = 1; k <= rows.size(); ++k)
+        EXPECT_TRUE(check.err.contains(QStringLiteral("checking site %1 of 7").arg(k)));
+
+    // The selections: exit status 0 only when every selected site is whole.
+    const QList<std::tuple<QStringList, QStringList, int>> selections = {
+        {{"--category", "1"}, {"row 1,", "row 4,"}, 0},
+        {{"--site", "3", "--site", "1"}, {"row 1,", "row 3,"}, 1},
+        {{"--category", "1", "--site", "2"}, {}, 0},
+    };
+    for (const auto &[options, checked, exitCode] : selections) {
+        SCOPED_TRACE(options.join(' ').toStdString());
+        const CliRun selected = KelvaneData(QStringList{"check"} + options);
+        EXPECT_EQ(selected.exitCode, exitCode) << selected.err.toStdString();
+        QStringList lines = QString::fromLocal8Bit(selected.out).split('\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        lines.removeLast();
+        ASSERT_EQ(lines.size(), checked.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i].startsWith(checked[i])) << lines[i].toStdString();
+    }
+}
+
+TEST_F(CliWeb, RefusesWrongArgumentsBeforeLoadingAnything) {
+    ASSERT_TRUE(SaveSitesFile(SitesFileName, {Site(page("signup.html"), "|first|")}).ok);
+    const QList<std::tuple<QStringList, int, QString>> cases = {
+        {{"parse"}, 2, "at least one address"},
+        {{"parse", page("signup.html"), "--category", "7"}, 2, "category"},
+        {{"parse", page("signup.html"), "--format", "xml"}, 2, "unknown format"},
+        {{"parse", page("signup.html"), "--timeout", "0"}, 2, "time-out"},
+        {{"parse", page("signup.html"), "--timeout"}, 2, "needs a value"},
+        {{"check", "--site", "0"}, 2, "row number"},
+        {{"check", "--site", "2"}, 1, "no site at row 2"},
+        {{"check", "--file", "None.qsf"}, 1, "no sites file"},
+    };
+    for (const auto &[args, exitCode, message] : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliRun run = KelvaneData(args);
+        EXPECT_EQ(run.exitCode, exitCode);
+        EXPECT_TRUE(run.err.contains(message)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    EXPECT_TRUE(server.requests.isEmpty());
+}
+
+TEST_F(CliWeb, ExportAndImportNeedNoDisplayNorEngine) {
+    const QList<TStringsite> sites = {Site("http://a.example/", "|a|")};
+    ASSERT_TRUE(SaveSitesFile(SitesFileName, sites).ok);
+    const QStringList noPlatform = {"QT_QPA_PLATFORM=no-such-platform"};
+    const CliRun exported = KelvaneData({"export", "sites"}, {}, noPlatform);
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    const CliRun imported = KelvaneData({"import", "sites"}, exported.out, noPlatform);
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_EQ(ReadSites(), sites);
+}
+
+} // namespace

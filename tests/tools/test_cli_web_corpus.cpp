@@ -1,0 +1,134 @@
+// kelvane-data parse over real-world pages gives the field lists and login
+// fields the Form Parser would, as an independent reading of each page says.
+
+#include "global.h"
+#include "workdir.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Reads each form's fillable fields from the form owner of each control,
+// and whether the form holds a password field.
+const char *const IndependentReading = R"JS(
+(() => {
+  const textTypes = ['text', 'password', 'email', 'tel', 'url', 'search', 'number'];
+  const forms = Array.from(document.querySelectorAll('form'));
+  const lists = forms.map(() => ({names: [], password: false}));
+  for (const el of document.querySelectorAll('input, textarea')) {
+    const owner = forms.indexOf(el.form);
+    if (owner < 0)
+      continue;
+    if (el.localName === 'textarea' || textTypes.includes(el.type))
+      lists[owner].names.push(el.getAttribute('name') ?? '');
+    if (el.localName === 'input' && el.type === 'password')
+      lists[owner].password = true;
+  }
+  return JSON.stringify(lists);
+})()
+)JS";
+
+constexpr quint32 ReadingWorld = 7;
+
+struct Expected {
+    QString field;
+    bool login = false;
+    QString userfield;
+    QString passfield;
+};
+
+bool WaitFor(const std::function<bool()> &done, int timeoutMs) {
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(timeoutMs);
+    QEventLoop loop;
+    while (!done() && deadline.isActive())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+Expected ExpectedFromReading(const QByteArray &json) {
+    Expected expected;
+    QStringList names;
+    for (const QJsonValue &form : QJsonDocument::fromJson(json).array()) {
+        QStringList formNames;
+        for (const QJsonValue &name : form["names"].toArray())
+            formNames.append(name.toString());
+        names += formNames;
+        if (form["password"].toBool() && !expected.login) {
+            expected.login = true;
+            expected.userfield = formNames.value(0);
+            expected.passfield = formNames.size() > 1 ? formNames[1] : QString();
+        }
+    }
+    expected.field = MergeFieldList(JoinList(names));
+    return expected;
+}
+
+Expected ReadPage(QWebEnginePage &page, const QString &url) {
+    bool loaded = false;
+    const auto connection =
+        QObject::connect(&page, &QWebEnginePage::loadFinished, [&] { loaded = true; });
+    page.load(QUrl(url));
+    EXPECT_TRUE(WaitFor([&] { return loaded; }, 60000)) << url.toStdString();
+    QObject::disconnect(connection);
+    std::optional<QByteArray> answer;
+    page.runJavaScript(IndependentReading, ReadingWorld,
+                       [&](const QVariant &value) { answer = value.toString().toUtf8(); });
+    EXPECT_TRUE(WaitFor([&] { return answer.has_value(); }, 30000)) << url.toStdString();
+    return ExpectedFromReading(answer.value_or(QByteArray("[]")));
+}
+
+QJsonArray ParseAll(const QStringList &urls) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", QDir::current().filePath(".data"));
+    environment.insert("XDG_CACHE_HOME", QDir::current().filePath(".cache"));
+    process.setProcessEnvironment(environment);
+    process.start(KELVANE_DATA_EXE, QStringList{"parse", "--format", "json"} + urls);
+    EXPECT_TRUE(process.waitForFinished(600000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).array();
+}
+
+} // namespace
+
+TEST(CliWebCorpus, ParseMatchesAnIndependentReadingOfEveryPage) {
+    const QDir corpus(QStringLiteral(KELVANE_CORPUS_DIR "/forms"));
+    const QStringList pages = corpus.entryList({"*.html", "*.htm"}, QDir::Files, QDir::Name);
+    if (pages.isEmpty())
+        GTEST_SKIP() << "no corpus at " << corpus.path().toStdString();
+    TempWorkDir dir;
+    QStringList urls;
+    for (const QString &page : pages)
+        urls.append(QUrl::fromLocalFile(corpus.filePath(page)).toString());
+
+    const QJsonArray sites = ParseAll(urls);
+    ASSERT_EQ(sites.size(), urls.size());
+    QWebEngineProfile profile; // off the record: nothing kept between tests
+    QWebEnginePage page(&profile);
+    int withFields = 0;
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        SCOPED_TRACE(pages[i].toStdString());
+        const Expected expected = ReadPage(page, urls[i]);
+        const QJsonObject site = sites[i].toObject();
+        EXPECT_EQ(site["url"].toString(), urls[i]);
+        EXPECT_EQ(site["field"].toString(), expected.field);
+        EXPECT_EQ(SplitList(site["value"].toString()).size(), SplitList(expected.field).size());
+        EXPECT_EQ(site["login"].toBool(), expected.login);
+        EXPECT_EQ(site["loginurl"].toString(), expected.login ? urls[i] : QString());
+        EXPECT_EQ(site["userfield"].toString(), expected.userfield);
+        EXPECT_EQ(site["passfield"].toString(), expected.passfield);
+        withFields += expected.field.isEmpty() ? 0 : 1;
+    }
+    EXPECT_GT(withFields, 0);
+}
