@@ -12,9 +12,11 @@ namespace {
 
 const QString LogFolder = QStringLiteral("log");
 
-// The log file of base path "log/" + profile name, with the given suffix.
-// The name must stay a plain file name inside the folder "log".
-FileOutcome LogFilePath(const QString &basePath, const QString &suffix, QString &path) {
+// The log file of base path "log/" + profile name. The name must stay a plain
+// file name inside the folder "log". Every log operation first makes sure the
+// folder exists; when it cannot be made, the file operation that follows
+// fails and says why.
+FileOutcome LogFilePath(const QString &basePath, QString &path) {
     const bool prefixed =
         basePath.startsWith(LogFolder + '/') || basePath.startsWith(LogFolder + '\\');
     const QString name = basePath.mid(LogFolder.size() + 1);
@@ -24,15 +26,10 @@ FileOutcome LogFilePath(const QString &basePath, const QString &suffix, QString 
         return FileOutcome::Failure(
             QStringLiteral("Invalid log file name \"%1\": a profile name used as a log file name "
                            "cannot hold a path separator or lead outside the folder \"log\".")
-                .arg(basePath + suffix));
-    path = LogFolder + '/' + name + suffix;
-    return {};
-}
-
-// Every log operation first makes sure the folder exists; when it cannot be
-// made, the file operation that follows fails and says why.
-void EnsureLogFolder() {
+                .arg(basePath + ".txt"));
+    path = LogFolder + '/' + name + ".txt";
     QDir().mkpath(LogFolder);
+    return {};
 }
 
 void AppendLogLine(QByteArray &out, const QString &url, QByteArrayView day) {
@@ -105,10 +102,9 @@ void ReportLoadLog(const FileOutcome &outcome) {
 
 template <typename DayOf> FileOutcome WriteLogLines(const QString &basePath, DayOf dayOf) {
     QString path;
-    FileOutcome outcome = LogFilePath(basePath, ".txt", path);
+    FileOutcome outcome = LogFilePath(basePath, path);
     if (!outcome.ok)
         return outcome;
-    EnsureLogFolder();
     QByteArray bytes;
     bytes.reserve(Sites.size() * 32);
     for (const TStringsite &site : Sites)
@@ -118,10 +114,9 @@ template <typename DayOf> FileOutcome WriteLogLines(const QString &basePath, Day
 
 FileOutcome ReadLogInto(const QString &basePath) {
     QString path;
-    FileOutcome outcome = LogFilePath(basePath, ".txt", path);
+    FileOutcome outcome = LogFilePath(basePath, path);
     if (!outcome.ok)
         return outcome;
-    EnsureLogFolder();
     if (!QFileInfo::exists(path)) {
         for (TStringsite &site : Sites)
             site.submitted = 0;
@@ -150,10 +145,9 @@ FileOutcome ReadLogInto(const QString &basePath) {
 
 FileOutcome RemoveLine(const QString &basePath, const QString &url) {
     QString path;
-    FileOutcome outcome = LogFilePath(basePath, ".txt", path);
+    FileOutcome outcome = LogFilePath(basePath, path);
     if (!outcome.ok)
         return outcome;
-    EnsureLogFolder();
     if (!QFileInfo::exists(path))
         return {};
     QByteArray bytes;
@@ -176,10 +170,9 @@ FileOutcome RemoveLine(const QString &basePath, const QString &url) {
 
 FileOutcome AppendLine(const QString &basePath, const QString &url) {
     QString path;
-    FileOutcome outcome = LogFilePath(basePath, ".txt", path);
+    FileOutcome outcome = LogFilePath(basePath, path);
     if (!outcome.ok)
         return outcome;
-    EnsureLogFolder();
     if (!QFileInfo::exists(path))
         return {};
     QByteArray bytes;
