@@ -34,7 +34,9 @@ void LoadInto(CSimpleIniA &ini, const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray bytes = file.readAll();
+    // The parser stops at a NUL byte, and the next write would drop the rest
+    // of the file: a NUL reads as a space instead.
+    const QByteArray bytes = file.readAll().replace('\0', ' ');
     ini.LoadData(bytes.constData(), size_t(bytes.size()));
 }
 

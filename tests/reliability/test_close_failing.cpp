@@ -1,0 +1,67 @@
+// Closing the main window while one of its saves fails: the failure is
+// shown, the window still closes, and the other files are saved.
+
+#include "datafiles.h"
+#include "inifile.h"
+#include "main.h"
+#include "mainfixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+enum class Broken { Sites, Profiles, Settings };
+
+struct FailingClose {
+    Broken broken;
+    const char *file;
+    const char *message;
+};
+
+class CloseWithFailingSave : public WindowTest,
+                             public ::testing::WithParamInterface<FailingClose> {};
+
+TEST_P(CloseWithFailingSave, ShowsTheFailureAndSavesTheRest) {
+    WriteData({Site("Alpha", 0)}, {Profile("Ann")});
+    TForm1 *window = OpenMainWindow();
+    QTest::mouseClick(control<QCheckBox>("CheckBox1"), Qt::LeftButton);
+    const bool autoFill = control<QCheckBox>("CheckBox1")->isChecked();
+    Sites.append(Site("Beta", 1));
+    Profiles.append(Profile("Bob"));
+    // A folder where the file should be refuses the save, even for root.
+    QFile::remove(dir.file(GetParam().file));
+    ASSERT_TRUE(QDir().mkdir(dir.file(GetParam().file)));
+
+    window->close();
+
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(reporter.entries.size(), 1) << reporter.texts().join('\n').toStdString();
+    EXPECT_EQ(reporter.entries[0].kind, ReportKind::Error);
+    EXPECT_TRUE(reporter.entries[0].text.startsWith(GetParam().message))
+        << reporter.entries[0].text.toStdString();
+
+    QList<TStringsite> sites;
+    QList<TStringprofile> profiles;
+    if (GetParam().broken != Broken::Sites) {
+        ASSERT_TRUE(LoadSitesFile(SitesFileName, sites).ok);
+        EXPECT_EQ(sites, QList<TStringsite>({Site("Alpha", 0), Site("Beta", 1)}));
+    }
+    if (GetParam().broken != Broken::Profiles) {
+        ASSERT_TRUE(LoadProfilesFile(ProfilesFileName, profiles).ok);
+        EXPECT_EQ(profiles, QList<TStringprofile>({Profile("Ann"), Profile("Bob")}));
+    }
+    if (GetParam().broken != Broken::Settings)
+        EXPECT_EQ(IniFile().ReadBool("option", "autofill", !autoFill), autoFill);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachFile, CloseWithFailingSave,
+    ::testing::Values(FailingClose{Broken::Sites, "Sites.qsf", "Cannot save sites data. "},
+                      FailingClose{Broken::Profiles, "Profile.qpf", "Cannot save profiles data. "},
+                      FailingClose{Broken::Settings, "kelvane.ini",
+                                   "Cannot save configuration file. "}));
+
+} // namespace

@@ -1,0 +1,56 @@
+// The single-instance guard under stress: many starts at the same moment
+// leave exactly one instance, and that one answers a later start.
+
+#include "child.h"
+#include "workdir.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <memory>
+#include <poll.h>
+#include <vector>
+
+namespace {
+
+constexpr int Starts = 20;
+constexpr int TimeoutMs = 120000;
+
+class InstanceStress : public ::testing::Test {
+protected:
+    // The guard keys on the executable's path: a copy of our own.
+    InstanceStress() : program(dir.file("guarded")) {
+        QFile::copy(KELVANE_GUARDED, program);
+        QFile::setPermissions(program, QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+    }
+    TempWorkDir dir;
+    QString program;
+};
+
+TEST_F(InstanceStress, TwentyStartsAtOnceLeaveOneThatAnswersTheNext) {
+    std::vector<std::unique_ptr<Child>> starts;
+    for (int i = 0; i < Starts; ++i)
+        starts.push_back(std::make_unique<Child>(program, QStringList()));
+
+    Child *survivor = nullptr;
+    int refused = 0;
+    for (auto &start : starts) {
+        ASSERT_TRUE(start->started());
+        // Each start either holds the guard or ends quietly with code 0.
+        if (start->waitForLine("running", TimeoutMs)) {
+            EXPECT_EQ(survivor, nullptr) << "a second instance runs";
+            survivor = start.get();
+        } else {
+            EXPECT_EQ(start->wait(), 0) << start->errors().toStdString();
+            ++refused;
+        }
+    }
+    ASSERT_NE(survivor, nullptr);
+    EXPECT_EQ(refused, Starts - 1);
+
+    Child later(program, {});
+    EXPECT_EQ(later.wait(), 0) << later.errors().toStdString();
+    EXPECT_TRUE(survivor->waitForLine("activated", TimeoutMs));
+    EXPECT_FALSE(later.lines().contains("running"));
+}
+
+} // namespace
