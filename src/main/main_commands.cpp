@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
@@ -57,6 +58,13 @@ QDialog *TwoButtonDialog(QWidget *owner, const QString &name, const QString &cap
         layout->addWidget(button);
     }
     return dialog;
+}
+
+// The editors open in the middle of the screen, whatever the main window's place.
+void ShowOnScreenCentre(QWidget *editor) {
+    if (const QScreen *screen = editor->screen())
+        editor->move(screen->availableGeometry().center() - editor->rect().center());
+    editor->show();
 }
 
 void ShowCentredOver(QDialog *dialog, QWidget *owner) {
@@ -156,7 +164,7 @@ void TForm1::Button7Click() {
     site->Memo2->clear();
     site->ComboBox1->setCurrentIndex(ui->ComboBox3->currentIndex());
     site->CheckBox1->setChecked(false);
-    Form5->show();
+    ShowOnScreenCentre(Form5);
 }
 
 void TForm1::Button8Click() {
@@ -183,7 +191,7 @@ void TForm1::Button8Click() {
         site->Edit4->setText(s.password);
         site->Edit7->setText(s.loginurl);
     }
-    Form5->show();
+    ShowOnScreenCentre(Form5);
 }
 
 void TForm1::Button9Click() {
@@ -214,7 +222,7 @@ void TForm1::Button9Click() {
 void TForm1::Button4Click() {
     Form6->ClearBoxes();
     Form6->setWindowTitle(QStringLiteral("Add Profile"));
-    Form6->show();
+    ShowOnScreenCentre(Form6);
     Form6->ui->PageControl1->setCurrentWidget(Form6->ui->TabSheet1);
     Form6->ui->Edit19->setEnabled(true);
     Form6->ui->Edit19->setFocus();
@@ -228,7 +236,7 @@ void TForm1::Button5Click() {
     }
     Form6->ShowProfile(Profiles.at(index));
     Form6->setWindowTitle(QStringLiteral("Edit Profile"));
-    Form6->show();
+    ShowOnScreenCentre(Form6);
     Form6->ui->PageControl1->setCurrentWidget(Form6->ui->TabSheet2);
     Form6->ui->Edit19->setEnabled(false);
 }

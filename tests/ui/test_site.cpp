@@ -1,5 +1,6 @@
 #include "test_commands_support.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QToolButton>
@@ -212,6 +213,13 @@ TEST_F(SiteEditorTest, TypingIsHeldToTheLimitsButProgramTextIsNot) {
     EXPECT_EQ(site()->Label11->text(), "(510/510 chars)");
     QTest::keyClick(site()->Memo1, Qt::Key_Return);
     EXPECT_EQ(site()->Memo1->toPlainText().size(), 510);
+
+    site()->Memo2->setPlainText(QString(1017, QChar('v')));
+    site()->Memo2->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText("abcdef");
+    QTest::keyClick(site()->Memo2, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(site()->Memo2->toPlainText(), QString(1017, QChar('v')) + "abc")
+        << "a paste is cut to the room left";
 
     QTest::keyClicks(site()->Edit8, "1a2");
     EXPECT_EQ(site()->Edit8->text(), "012") << "Submit Every takes digits only";
