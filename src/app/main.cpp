@@ -6,6 +6,7 @@
 #include "messagebox.h"
 #include "report.h"
 #include "screenshot.h"
+#include "stopsignals.h"
 
 #include <QScreen>
 #include <QStyle>
@@ -39,6 +40,8 @@ int main(int argc, char **argv) {
         std::cerr << error.what() << '\n';
         return 1;
     }
+    // Before the windows exist: a stop request waits for the event loop.
+    CloseOnStopSignals([] { Form1->close(); });
     QApplication::setApplicationName("Kelvane");
     QApplication::setApplicationDisplayName("Kelvane");
     MessageBoxReporter reporter;

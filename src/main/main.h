@@ -7,6 +7,7 @@
 namespace Ui {
 class TForm1;
 }
+class Browser;
 class BrowserPane;
 class SiteListControl;
 
@@ -87,5 +88,12 @@ private:
     void LoadSkins(int storedSkin);
     void SaveSettings();
 
+    // Submission workflow helpers (main_workflow.cpp).
+    Browser &browser() const;
+    void SelectRow(int row, bool navigate);
+    void FillFromProfile();
+    void FillLoginInfo();
+
     std::unique_ptr<SiteListControl> siteList_;
+    bool closed_ = false;
 };

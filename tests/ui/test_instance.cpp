@@ -197,6 +197,22 @@ TEST_F(Instance, TenSimultaneousStartsLeaveOne) {
         }
 }
 
+TEST_F(Instance, StopSignalClosesTheWindowAndSavesTheSettings) {
+    const QString settings = dir.file("bin/kelvane.ini");
+    for (int stop : {SIGTERM, SIGINT}) {
+        QFile::remove(settings);
+        QProcess *running = Start(executable);
+        ASSERT_TRUE(WaitUntilListening(executable, running));
+
+        ::kill(pid_t(running->processId()), stop);
+
+        EXPECT_TRUE(EndsWithCodeZero(running)) << stop;
+        QFile written(settings);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << stop;
+        EXPECT_TRUE(written.readAll().contains("sitenumber=-1")) << stop;
+    }
+}
+
 TEST_F(Instance, CopiesInOtherFoldersRunSideBySide) {
     const QString other = CopyProgram("other");
     QProcess *first = Start(executable);

@@ -298,6 +298,8 @@ TEST_F(MainWindow, ClosingSavesDataAndSettings) {
     EXPECT_EQ(ini.ReadInteger("option", "autofill", -9), 0);
     EXPECT_EQ(ini.ReadInteger("option", "autologin", -9), 1);
     EXPECT_EQ(ini.ReadInteger("skin", "skin", -9), 2);
+    window->show();
+    window->close(); // a second close must not save the emptied tables
     LoadSites();
     LoadProfiles();
     EXPECT_EQ(Sites.size(), SampleSites().size());
