@@ -2,9 +2,30 @@
 
 #include <QDialog>
 
-// Asks for a site's missing login data.
+namespace Ui {
+class TForm7;
+}
+
+// Asks for the login data of the selected site when it does not hold both
+// values; OK fills the page's login fields and keeps the values in the site.
 class TForm7 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm7(QWidget *parent = nullptr);
+    ~TForm7() override;
+
+    Ui::TForm7 *ui;
+
+    // Longest user name or password the sites file keeps.
+    static constexpr int LoginTextLimit = 30;
+
+    void Button1Click(); // OK
+    void Button3Click(); // Cancel
+
+protected:
+    void showEvent(QShowEvent *event) override; // disables the main window
+    void done(int result) override;             // enables it again
+
+private:
+    void storeAndClose(int site);
 };

@@ -1,12 +1,146 @@
+// The submission workflow: stepping through the sites of a category, filling
+// the page from the selected profile, logging in, marking a site as done.
+
 #include "main.h"
 
-void TForm1::BitBtn1Click() {}
-void TForm1::BitBtn2Click() {}
-void TForm1::BitBtn3Click() {}
-void TForm1::BitBtn4Click() {}
-void TForm1::BitBtn5Click() {}
-void TForm1::BitBtn6Click() {}
-void TForm1::BitBtn7Click() {}
-void TForm1::BitBtn8Click() {}
-void TForm1::ListBox1DblClick() {}
-void TForm1::DocumentComplete(bool) {}
+#include "Login.h"
+#include "application.h"
+#include "browser.h"
+#include "browserpane.h"
+#include "clock.h"
+#include "formfiller.h"
+#include "forms.h"
+#include "global.h"
+#include "ui_Login.h"
+#include "ui_main.h"
+
+#include <QLocale>
+
+namespace {
+
+// Runs the step on the current document once it has been read; a missing
+// document ends the command silently. A failure, of a command started by a
+// button or by the automation on document completion alike, is shown in an
+// error box and the application goes on.
+void WithDocument(Browser &browser, std::function<void(HtmlDocument &document)> step) {
+    browser.takeDocument([&browser, step = std::move(step)](DocumentSnapshot &snapshot) {
+        try {
+            HtmlDocument *document = snapshot.html();
+            if (!document)
+                return;
+            step(*document);
+            browser.apply(*document);
+        } catch (const std::exception &error) {
+            ShowException(error);
+        }
+    });
+}
+
+bool ValidSite(int site) {
+    return site >= 0 && site < Sites.size();
+}
+
+} // namespace
+
+Browser &TForm1::browser() const {
+    return *browserPane()->browser();
+}
+
+void TForm1::SelectRow(int row, bool navigate) {
+    ui->ListBox1->setCurrentRow(row);
+    ShowSiteInfo(row);
+    if (navigate && ValidSite(SelectedSite()))
+        browser().Navigate(Sites[SelectedSite()].url);
+}
+
+void TForm1::BitBtn1Click() {
+    if (ValidSite(SelectedSite()))
+        browser().Navigate(Sites[SelectedSite()].url);
+}
+
+void TForm1::BitBtn2Click() {
+    const int row = SelectedRow();
+    if (row <= 0)
+        return;
+    SelectRow(row - 1, true);
+}
+
+void TForm1::BitBtn3Click() {
+    const int row = SelectedRow();
+    if (row >= ui->ListBox1->count() - 1)
+        return;
+    SelectRow(row + 1, true);
+}
+
+void TForm1::BitBtn7Click() {
+    const int row = SelectedRow();
+    if (row <= 0)
+        return;
+    SelectRow(row - 1, false);
+}
+
+void TForm1::BitBtn8Click() {
+    const int row = SelectedRow();
+    if (row >= ui->ListBox1->count() - 1)
+        return;
+    SelectRow(row + 1, false);
+}
+
+void TForm1::ListBox1DblClick() {
+    BitBtn1Click();
+}
+
+void TForm1::BitBtn4Click() {
+    FillFromProfile();
+}
+
+void TForm1::BitBtn5Click() {
+    FillLoginInfo();
+}
+
+void TForm1::FillFromProfile() {
+    const int profile = SelectedProfile();
+    if (profile < 0)
+        return;
+    const int site = SelectedSite();
+    WithDocument(browser(), [site, profile](HtmlDocument &document) {
+        if (ValidSite(site) && profile < Profiles.size())
+            FillForms(&document, site, profile);
+    });
+}
+
+void TForm1::FillLoginInfo() {
+    const int site = SelectedSite();
+    if (!ValidSite(site) || !Sites[site].login)
+        return;
+    WithDocument(browser(), [site](HtmlDocument &document) {
+        if (!ValidSite(site))
+            return;
+        const TStringsite &entry = Sites[site];
+        if (!entry.username.isEmpty() && !entry.password.isEmpty()) {
+            FillLogin(&document, site);
+            return;
+        }
+        Form7->ui->Edit1->setText(entry.username);
+        Form7->ui->Edit2->setText(entry.password);
+        Form7->show();
+    });
+}
+
+void TForm1::BitBtn6Click() {
+    const int site = SelectedSite();
+    if (!ValidSite(site) || SelectedProfile() < 0)
+        return;
+    Sites[site].submitted = Today();
+    ui->Edit3->setText(QLocale::system().toString(DateOfDay(Today()), "ddd, dd MMMM yyyy"));
+    WriteLog(QStringLiteral("log/") + ui->ComboBox2->currentText());
+}
+
+void TForm1::DocumentComplete(bool) {
+    if (ui->CheckBox1->isChecked())
+        FillFromProfile();
+    const int site = SelectedSite();
+    if (ui->CheckBox2->isChecked() && ValidSite(site) &&
+        browser().LocationURL() == Sites[site].loginurl)
+        FillLoginInfo();
+}

@@ -177,7 +177,9 @@ void Browser::onLoadStarted() {
     updateCommandState();
 }
 
-void Browser::onUrlChanged(const QUrl &) {
+void Browser::onUrlChanged(const QUrl &url) {
+    // A committed address has a document, even while its frames still load.
+    hasDocument_ = hasDocument_ || !url.isEmpty();
     emit navigateComplete(LocationURL());
     updateCommandState();
 }

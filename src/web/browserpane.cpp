@@ -5,6 +5,8 @@
 #include "report.h"
 #include "ui_browserpane.h"
 
+#include <QFile>
+#include <QIcon>
 #include <QStyle>
 
 namespace {
@@ -43,19 +45,29 @@ QWebEngineView *BrowserPane::view() const {
 void BrowserPane::setAddressVisible(bool visible) {
     ui->AddressLabel->setVisible(visible);
     ui->AddressEdit->setVisible(visible);
+    // Without the stretching address box the buttons keep to the left.
+    ui->paneLayout->setAlignment(ui->toolbarLayout, visible ? Qt::Alignment() : Qt::AlignLeft);
 }
 
 void BrowserPane::setIcons() {
+    // Vector icons from the application's resources (src/ui/icons.qrc); the
+    // style's own pictures where the pane is used without them.
     const struct {
         QToolButton *button;
-        QStyle::StandardPixmap icon;
+        const char *icon;
+        QStyle::StandardPixmap fallback;
     } icons[] = {
-        {ui->SpeedButton1, QStyle::SP_DirHomeIcon},  {ui->SpeedButton2, QStyle::SP_ArrowBack},
-        {ui->SpeedButton3, QStyle::SP_ArrowForward}, {ui->SpeedButton4, QStyle::SP_BrowserReload},
-        {ui->SpeedButton5, QStyle::SP_BrowserStop},  {ui->SpeedButton8, QStyle::SP_TrashIcon},
+        {ui->SpeedButton1, ":/icons/go-home.svg", QStyle::SP_DirHomeIcon},
+        {ui->SpeedButton2, ":/icons/go-previous.svg", QStyle::SP_ArrowBack},
+        {ui->SpeedButton3, ":/icons/go-next.svg", QStyle::SP_ArrowForward},
+        {ui->SpeedButton4, ":/icons/view-refresh.svg", QStyle::SP_BrowserReload},
+        {ui->SpeedButton5, ":/icons/process-stop.svg", QStyle::SP_BrowserStop},
+        {ui->SpeedButton8, ":/icons/edit-clear-all.svg", QStyle::SP_TrashIcon},
     };
     for (const auto &entry : icons) {
-        entry.button->setIcon(style()->standardIcon(entry.icon));
+        const QString path = QString::fromLatin1(entry.icon);
+        entry.button->setIcon(QFile::exists(path) ? QIcon(path)
+                                                  : style()->standardIcon(entry.fallback));
         entry.button->setIconSize(QSize(16, 16));
         entry.button->setFixedSize(23, 22);
     }

@@ -1,0 +1,314 @@
+// The submission workflow in the real main window and the real engine:
+// stepping through a category, Fill, Auto Fill, Auto Login, the Login Info
+// dialog and Mark as Done, against pages served on the loopback interface.
+
+#include "Login.h"
+#include "browser.h"
+#include "browserpane.h"
+#include "clock.h"
+#include "forms.h"
+#include "httpserver.h"
+#include "inifile.h"
+#include "main.h"
+#include "mainfixture.h"
+#include "mainlock.h"
+#include "webtest.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEngineView>
+
+namespace {
+
+class WorkflowTest : public WindowTest {
+protected:
+    WorkflowTest() { EXPECT_TRUE(server.listen()); }
+
+    QString page(const QString &name) const { return server.url("/workflow/" + name); }
+
+    TStringsite siteOn(const QString &name, const QString &pageName) const {
+        TStringsite site = Site(name, 0);
+        site.url = page(pageName);
+        site.field = "|name|,|email|,|note|,|other|";
+        site.value = "|First Name|,|Email|,|Thanks, \"team\" \\o/|";
+        return site;
+    }
+    TStringsite loginSite(const QString &username, const QString &password) const {
+        TStringsite site = siteOn("Login", "login.html");
+        site.login = true;
+        site.loginurl = page("login.html");
+        site.userfield = "user";
+        site.passfield = "pass";
+        site.username = username;
+        site.password = password;
+        return site;
+    }
+
+    struct Options {
+        bool profile = true;
+        bool autoFill = false;
+        bool autoLogin = false;
+    };
+    void open(const QList<TStringsite> &sites, Options options) {
+        TStringprofile ann = Profile("Ann");
+        ann.email = "ann@example.org";
+        WriteData(sites, {ann});
+        WriteLog("Ann", sites);
+        WriteSetting("log", "profile", options.profile ? 0 : -1);
+        IniFile().WriteBool("option", "autofill", options.autoFill);
+        IniFile().WriteBool("option", "autologin", options.autoLogin);
+        main = OpenMainWindow();
+    }
+
+    template <typename Control> Control *mainControl(const char *name) const {
+        auto *found = main->centralWidget()->findChild<Control *>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    template <typename Control> Control *loginControl(const char *name) const {
+        auto *found = Form7->findChild<Control *>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void click(const char *button) const {
+        QTest::mouseClick(mainControl<QAbstractButton>(button), Qt::LeftButton);
+    }
+    bool clickAndLoad(const char *button) const {
+        return loadAndWait(browser(), [&] { click(button); });
+    }
+    // Gives a command that should do nothing the time to do something.
+    static void settle() { QTest::qWait(400); }
+
+    Browser &browser() const { return *main->browserPane()->browser(); }
+    QVariant inPage(const QString &script) const {
+        return evalInPage(main->browserPane()->view(), script);
+    }
+    bool waitForPage(const QString &script, const QVariant &expected) const {
+        return QTest::qWaitFor([&] { return inPage(script) == expected; }, 20000);
+    }
+    int row() const { return mainControl<QListWidget>("ListBox1")->currentRow(); }
+    qsizetype requestsFor(const QString &pageName) const {
+        return server.requests.count("/workflow/" + pageName);
+    }
+
+    HttpServer server{QStringLiteral(KELVANE_FIXTURES_DIR "/web")};
+    TForm1 *main = nullptr;
+};
+
+} // namespace
+
+TEST_F(WorkflowTest, NextAndPreviousStepThroughTheCategoryWithoutWrapping) {
+    open({siteOn("A", "site.html?a"), siteOn("B", "site.html?b"), siteOn("C", "site.html?c")}, {});
+    click("BitBtn2");
+    settle();
+    EXPECT_EQ(row(), -1) << "Previous with no row selected";
+
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    EXPECT_EQ(row(), 0) << "Next with no row selected opens the first";
+    EXPECT_EQ(browser().LocationURL(), page("site.html?a"));
+    EXPECT_EQ(mainControl<QLineEdit>("Edit2")->text(), "A");
+
+    click("BitBtn2");
+    settle();
+    EXPECT_EQ(row(), 0) << "Previous at the first row";
+    EXPECT_EQ(requestsFor("site.html?a"), 1);
+
+    click("BitBtn8");
+    settle();
+    EXPECT_EQ(row(), 1) << "small down button";
+    EXPECT_EQ(mainControl<QLineEdit>("Edit2")->text(), "B");
+    EXPECT_EQ(requestsFor("site.html?b"), 0) << "the small buttons load nothing";
+    EXPECT_EQ(browser().LocationURL(), page("site.html?a"));
+    click("BitBtn7");
+    EXPECT_EQ(row(), 0) << "small up button";
+    EXPECT_EQ(mainControl<QLineEdit>("Edit2")->text(), "A");
+
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    EXPECT_EQ(row(), 2);
+    EXPECT_EQ(browser().LocationURL(), page("site.html?c"));
+    click("BitBtn3");
+    settle();
+    EXPECT_EQ(row(), 2) << "Next at the last row";
+    EXPECT_EQ(requestsFor("site.html?c"), 1);
+
+    ASSERT_TRUE(clickAndLoad("BitBtn2"));
+    EXPECT_EQ(row(), 1);
+    EXPECT_EQ(browser().LocationURL(), page("site.html?b"));
+
+    ASSERT_TRUE(clickAndLoad("BitBtn1")) << "Go to Site";
+    EXPECT_EQ(requestsFor("site.html?b"), 3);
+    auto *list = mainControl<QListWidget>("ListBox1");
+    const QPoint second = list->visualItemRect(list->item(1)).center();
+    ASSERT_TRUE(loadAndWait(browser(), [&] {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+    })) << "double-click opens the site";
+    EXPECT_EQ(requestsFor("site.html?b"), 4);
+}
+
+TEST_F(WorkflowTest, FillWritesTheProfilesValuesIntoEveryFormCarryingTheFields) {
+    open({siteOn("A", "site.html")}, {});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    click("BitBtn4");
+    ASSERT_TRUE(waitForPage("inputs", 4));
+    EXPECT_EQ(inPage("seen['one.name']").toString(), "Ann");
+    EXPECT_EQ(inPage("seen['one.email']").toString(), "ann@example.org");
+    EXPECT_EQ(inPage("seen['one.note']").toString(), "Thanks, \"team\" \\o/");
+    EXPECT_EQ(inPage("seen['two.name']").toString(), "Ann");
+    EXPECT_EQ(inPage("document.forms.two.other.value").toString(), "")
+        << "a field without a value is left alone";
+    EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
+}
+
+TEST_F(WorkflowTest, FillWithoutAProfileDoesNothing) {
+    open({siteOn("A", "site.html")}, {.profile = false});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    click("BitBtn4");
+    settle();
+    EXPECT_EQ(inPage("inputs").toInt(), 0);
+}
+
+TEST_F(WorkflowTest, AutoFillFillsEveryCompletedPageAlsoAfterASubmit) {
+    open({siteOn("A", "site.html")}, {.autoFill = true});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    ASSERT_TRUE(waitForPage("seen['one.name']", "Ann"));
+    EXPECT_EQ(inPage("seen['two.name']").toString(), "Ann");
+
+    ASSERT_TRUE(loadAndWait(browser(), [&] { inPage("document.forms.one.submit()"); }));
+    EXPECT_TRUE(browser().LocationURL().startsWith(page("submitted.html")));
+    ASSERT_TRUE(waitForPage("seen['more.name']", "Ann"));
+}
+
+TEST_F(WorkflowTest, AutoFillRunsForEachFrameAndForThePage) {
+    open({siteOn("A", "frames.html")}, {.autoFill = true});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    waitForPage("inputs", 4);
+    settle();
+    EXPECT_EQ(inPage("inputs").toInt(), 4) << "three frames and the page itself";
+    EXPECT_EQ(evalInPage(main->browserPane()->view(),
+                         "[0, 1, 2].map(i => frames[i].document.forms[0].name.value).join('')")
+                  .toString(),
+              "")
+        << "the frames' own forms stay untouched";
+}
+
+TEST_F(WorkflowTest, AutoLoginFiresOnTheExactLoginAddressOnly) {
+    TStringsite site = loginSite("ann", "pw");
+    site.url = page("site.html");
+    QFile login(QStringLiteral(KELVANE_FIXTURES_DIR "/web/workflow/login.html"));
+    ASSERT_TRUE(login.open(QIODevice::ReadOnly));
+    server.addPage("/workflow/LOGIN.html", login.readAll());
+    open({site}, {.autoLogin = true});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    for (const QString &near : {page("login.html?x"), page("login.html#top"), page("LOGIN.html")}) {
+        ASSERT_TRUE(loadAndWait(browser(), QUrl(near)));
+        settle();
+        EXPECT_EQ(inPage("inputs").toInt(), 0) << near.toStdString();
+    }
+    ASSERT_TRUE(loadAndWait(browser(), QUrl(page("login.html"))));
+    ASSERT_TRUE(waitForPage("inputs", 4));
+    EXPECT_EQ(inPage("seen['top.user'] + ' ' + seen['side.pass']").toString(), "ann pw");
+    EXPECT_FALSE(Form7->isVisible()) << "both values stored: no dialog";
+}
+
+TEST_F(WorkflowTest, LoginDialogAsksForTheMissingPasswordAndKeepsIt) {
+    open({loginSite("ann", "")}, {});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    click("BitBtn5");
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form7->isVisible(); }, 20000));
+    EXPECT_EQ(Form7->windowTitle(), "Login Info");
+    EXPECT_EQ(loginControl<QLineEdit>("Edit1")->text(), "ann");
+    EXPECT_EQ(loginControl<QLineEdit>("Edit2")->text(), "");
+    EXPECT_EQ(loginControl<QLineEdit>("Edit2")->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(MainWindowEnabled());
+
+    QTest::keyClicks(loginControl<QLineEdit>("Edit2"), "s3cret");
+    QTest::mouseClick(loginControl<QPushButton>("Button1"), Qt::LeftButton);
+    ASSERT_TRUE(waitForPage("inputs", 4));
+    EXPECT_EQ(inPage("[seen['top.user'], seen['top.pass'], seen['side.user'], seen['side.pass']]"
+                     ".join(' ')")
+                  .toString(),
+              "ann s3cret ann s3cret");
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Form7->isVisible(); }, 5000));
+    EXPECT_TRUE(MainWindowEnabled());
+    EXPECT_EQ(Sites[0].username, "ann");
+    EXPECT_EQ(Sites[0].password, "s3cret");
+
+    ASSERT_TRUE(clickAndLoad("BitBtn1"));
+    click("BitBtn5");
+    ASSERT_TRUE(waitForPage("inputs", 4)) << "the next login needs no dialog";
+    EXPECT_EQ(inPage("seen['side.pass']").toString(), "s3cret");
+    EXPECT_FALSE(Form7->isVisible());
+}
+
+TEST_F(WorkflowTest, LoginDialogCancelChangesNothingAndHoldsTyping) {
+    open({loginSite("", "pw")}, {});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    click("BitBtn5");
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form7->isVisible(); }, 20000));
+    QTest::keyClicks(loginControl<QLineEdit>("Edit1"), QString(40, 'u'));
+    EXPECT_EQ(loginControl<QLineEdit>("Edit1")->text(), QString(TForm7::LoginTextLimit, 'u'))
+        << "the sites file keeps 30 characters";
+    QTest::mouseClick(loginControl<QPushButton>("Button3"), Qt::LeftButton);
+    EXPECT_FALSE(Form7->isVisible());
+    EXPECT_TRUE(MainWindowEnabled());
+    settle();
+    EXPECT_EQ(inPage("inputs").toInt(), 0);
+    EXPECT_EQ(Sites[0].username, "");
+    EXPECT_EQ(Sites[0].password, "pw");
+}
+
+TEST_F(WorkflowTest, MarkAsDoneRecordsTodayForTheSelectedProfile) {
+    for (const bool withProfile : {true, false}) {
+        SCOPED_TRACE(withProfile ? "with a profile" : "without a profile");
+        open({siteOn("A", "site.html"), siteOn("B", "site.html?b")}, {.profile = withProfile});
+        const QString log = dir.file("log/Ann.txt");
+        QFile::remove(log);
+        click("BitBtn8");
+        ASSERT_EQ(row(), 0);
+        click("BitBtn6");
+        const QString today =
+            QLocale::system().toString(DateOfDay(WindowTest::Day), "ddd, dd MMMM yyyy");
+        EXPECT_EQ(mainControl<QLineEdit>("Edit3")->text(), withProfile ? today : QString());
+        EXPECT_EQ(Sites[0].submitted, withProfile ? WindowTest::Day : 0);
+        QFile file(log);
+        EXPECT_EQ(file.exists(), withProfile);
+        if (withProfile) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromLatin1(file.readAll());
+            EXPECT_TRUE(
+                text.contains(GetDomain(Sites[0].url) + "=" + QString::number(WindowTest::Day)))
+                << text.toStdString();
+        }
+        DestroyForms();
+    }
+}
+
+TEST_F(WorkflowTest, ACommandOnAPageThatIsNotHtmlShowsTheErrorAndGoesOn) {
+    TStringsite text = siteOn("Text", "x");
+    text.url = server.url("/plain.txt");
+    open({text, siteOn("B", "site.html")}, {.autoFill = true});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reporter.entries.isEmpty(); }, 20000))
+        << "Auto Fill on completion";
+    EXPECT_EQ(reporter.entries[0].kind, ReportKind::Error);
+    EXPECT_TRUE(reporter.entries[0].text.contains("text/plain"));
+    EXPECT_EQ(mainControl<QLabel>("Label2")->text(), "Done");
+
+    reporter.clear();
+    click("BitBtn4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reporter.entries.isEmpty(); }, 20000))
+        << "Fill button";
+    EXPECT_TRUE(reporter.entries[0].text.contains("text/plain"));
+
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    ASSERT_TRUE(waitForPage("seen['one.name']", "Ann"));
+}
