@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench fuzz-smoke clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -18,6 +18,11 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 ctest --output-on-failure -j$(JOBS)
+
+# Each fuzz target for a few seconds (clang + libFuzzer, own build folder).
+FUZZ_SECONDS ?= 10
+fuzz-smoke: deps
+	FUZZ_BUILD=$(BUILD)-fuzz FUZZ_JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 bench: build
 	bash scripts/bench.sh $(BUILD)
