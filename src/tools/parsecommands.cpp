@@ -166,8 +166,13 @@ std::optional<int> ParseTimeoutMs(const QString &text) {
 std::unique_ptr<QCoreApplication> CreateApplication(int &argc, char **argv) {
     if (!LoadsPages(argc, argv))
         return std::make_unique<QCoreApplication>(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // No display needed; without one there is no OpenGL either, so the
+    // engine is told to draw in software instead of probing for it.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+            qputenv("QT_QUICK_BACKEND", "software");
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The engine's graphics report and the pages' console messages would
     // bury the command's own output; QT_LOGGING_RULES can bring them back.
