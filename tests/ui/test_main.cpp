@@ -284,10 +284,14 @@ TEST_F(MainWindow, ClosingSavesDataAndSettings) {
     QTest::mouseClick(control<QCheckBox>("CheckBox2"), Qt::LeftButton);
     ChooseWithKeys(control<QComboBox>("ComboBox1"), 2);
     EXPECT_TRUE(qApp->styleSheet().contains("Ocean"));
+    QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
     window->close();
 
     EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
     EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(Form3->isVisible()) << "the About box goes with the main window";
+    for (QWidget *top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->isVisible()) << "left open: " << top->objectName().toStdString();
     EXPECT_TRUE(Sites.isEmpty());
     EXPECT_TRUE(Profiles.isEmpty());
     EXPECT_TRUE(CategoryView.isEmpty());
