@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes docs/screenshots/main-window.png: the main window with sample data and
-# the Ocean skin, on a virtual display. Usage: scripts/screenshot.sh [BUILD_DIR]
+# Takes docs/screenshots/main-window.png (the main window with sample data and
+# the Ocean skin) and docs/screenshots/about-box.png, on a virtual display.
+# Usage: scripts/screenshot.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
@@ -28,5 +29,6 @@ mkdir -p "$root/docs/screenshots"
 export QTWEBENGINE_DISABLE_SANDBOX=1
 cd "$work"
 KELVANE_SCREENSHOT="$root/docs/screenshots/main-window.png" \
+    KELVANE_SCREENSHOT_ABOUT="$root/docs/screenshots/about-box.png" \
     xvfb-run -a -s "-screen 0 1280x800x24" ./kelvane
-echo "wrote docs/screenshots/main-window.png"
+echo "wrote docs/screenshots/main-window.png and about-box.png"

@@ -1,4 +1,5 @@
 #include "main.h"
+#include "About.h"
 #include "application.h"
 #include "checkprevious.h"
 #include "codepage.h"
@@ -51,7 +52,7 @@ int main(int argc, char **argv) {
     CreateForms();
     QObject::connect(&instance, &InstanceWindow::activationRequested, [] { BringToFront(Form1); });
     ShowMainWindow(Form1);
-    ScheduleScreenshotIfAsked(Form1);
+    ScheduleScreenshotIfAsked(Form1, Form3);
     const int result = app.exec();
     DestroyForms();
     SetReporter(nullptr);

@@ -7,16 +7,26 @@
 
 namespace {
 constexpr int SettleMs = 3000;
-}
 
-void ScheduleScreenshotIfAsked(QWidget *window) {
+bool Save(QWidget *widget, const QString &path) {
+    if (path.isEmpty())
+        return true;
+    if (widget->grab().save(path, "PNG"))
+        return true;
+    std::fprintf(stderr, "Cannot write %s\n", qPrintable(path));
+    return false;
+}
+} // namespace
+
+void ScheduleScreenshotIfAsked(QWidget *window, QWidget *about) {
     const QString path = qEnvironmentVariable("KELVANE_SCREENSHOT");
     if (path.isEmpty())
         return;
-    QTimer::singleShot(SettleMs, window, [window, path] {
-        const bool saved = window->grab().save(path, "PNG");
-        if (!saved)
-            std::fprintf(stderr, "Cannot write %s\n", qPrintable(path));
+    const QString aboutPath = qEnvironmentVariable("KELVANE_SCREENSHOT_ABOUT");
+    if (!aboutPath.isEmpty())
+        about->show();
+    QTimer::singleShot(SettleMs, window, [window, about, path, aboutPath] {
+        const bool saved = Save(window, path) && Save(about, aboutPath);
         QCoreApplication::exit(saved ? 0 : 1);
     });
 }

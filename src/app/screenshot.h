@@ -3,6 +3,7 @@
 class QWidget;
 
 // Developer aid for the documentation: when KELVANE_SCREENSHOT names a PNG
-// file, the window is saved there once it has settled and the program quits
+// file, the main window is saved there once it has settled (and the About
+// box too, into KELVANE_SCREENSHOT_ABOUT when set); then the program quits
 // without saving anything.
-void ScheduleScreenshotIfAsked(QWidget *window);
+void ScheduleScreenshotIfAsked(QWidget *window, QWidget *about);
