@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
-    qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
+    qt6-webengine-dev libqt6webenginecore6-bin libgl-dev libqt6svg6
     libsimpleini-dev libcsv-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth python3

@@ -2,7 +2,8 @@
 # Starts Kelvane in ./workspace, the folder that holds the user's data:
 # Sites.qsf, Profile.qpf, log/ and the settings file kelvane.ini. The program
 # is copied there so its settings file lies beside it; Skins and Help are
-# linked from the source tree. `make run` builds first.
+# linked from the source tree. A folder without data gets the offline demo
+# (kelvane-demo). `make run` builds first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
@@ -10,6 +11,7 @@ build=${1:-build}
 workspace="$root/workspace"
 
 mkdir -p "$workspace/log"
+"$build/src/app/kelvane-demo" "$workspace"
 # Copy, then rename: a running Kelvane keeps its old file and is not disturbed.
 cp "$build/src/app/kelvane" "$workspace/.kelvane.new"
 mv -f "$workspace/.kelvane.new" "$workspace/kelvane"

@@ -50,6 +50,7 @@ int main(int argc, char **argv) {
     ApplyCodePageSetting();
 
     CreateForms();
+    QApplication::setWindowIcon(QIcon(":/icons/kelvane.svg"));
     QObject::connect(&instance, &InstanceWindow::activationRequested, [] { BringToFront(Form1); });
     ShowMainWindow(Form1);
     ScheduleScreenshotIfAsked(Form1, Form3);

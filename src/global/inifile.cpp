@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 // Bytes pass through unconverted: values are in the data code page.
 #define SI_NO_CONVERSION
@@ -65,11 +66,21 @@ std::optional<int> ParseInteger(const QString &text) {
 QString SettingsPath() {
     if (!OverridePath().isEmpty())
         return OverridePath();
-    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    return SettingsPathFor(QCoreApplication::applicationFilePath());
+}
+
+QString SettingsPathFor(const QString &executable) {
+    const QFileInfo exe(executable);
     const QString name = exe.fileName();
     const qsizetype dot = name.lastIndexOf('.');
-    const QString base = dot < 0 ? name : name.left(dot);
-    return exe.absoluteDir().filePath(base + ".ini");
+    const QString fileName = (dot < 0 ? name : name.left(dot)) + ".ini";
+    if (QFileInfo(exe.absolutePath()).isWritable())
+        return exe.absoluteDir().filePath(fileName);
+    // An installed program's folder belongs to root: keep the settings per user.
+    const QString config =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Kelvane";
+    QDir().mkpath(config);
+    return QDir(config).filePath(fileName);
 }
 
 void SetSettingsPath(const QString &path) {

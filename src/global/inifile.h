@@ -6,7 +6,10 @@
 // ".ini". Windows private-profile semantics: sections and keys without regard
 // to case, missing values read as the default, every write goes to disk at
 // once and throws KelvaneError("Unable to write to <full path>") on failure.
+// When the executable's folder cannot be written (an installed program), the
+// file of the same name lives in the user's configuration folder, "Kelvane".
 QString SettingsPath();
+QString SettingsPathFor(const QString &executable);
 void SetSettingsPath(const QString &path); // empty restores the default
 
 class IniFile {

@@ -68,7 +68,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1) {
     const std::pair<QToolButton *, ButtonPicture> pictures[] = {
         {ui->BitBtn1, ButtonPicture::GoToSite},  {ui->BitBtn2, ButtonPicture::PreviousSite},
         {ui->BitBtn3, ButtonPicture::NextSite},  {ui->BitBtn4, ButtonPicture::Fill},
-        {ui->BitBtn5, ButtonPicture::FillLogin}, {ui->BitBtn6, ButtonPicture::MarkDone}};
+        {ui->BitBtn5, ButtonPicture::FillLogin}, {ui->BitBtn6, ButtonPicture::MarkDone},
+        {ui->BitBtn7, ButtonPicture::MoveUp},    {ui->BitBtn8, ButtonPicture::MoveDown}};
     for (const auto &[button, picture] : pictures)
         button->setIcon(ButtonIcon(picture));
     FormCreate();

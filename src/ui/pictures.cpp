@@ -6,112 +6,33 @@
 #include <QRadialGradient>
 
 namespace {
-constexpr int IconSize = 64;
-
-const QColor Ink(0x1f, 0x4e, 0x8c);
-const QColor Accent(0x2e, 0x9b, 0x5f);
-const QColor Warm(0xe0, 0x8a, 0x1e);
-
-QPen Stroke(const QColor &colour, qreal width) {
-    return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-void DrawArrow(QPainter &p, bool right) {
-    QPainterPath arrow;
-    arrow.moveTo(12, 26);
-    arrow.lineTo(34, 26);
-    arrow.lineTo(34, 14);
-    arrow.lineTo(54, 32);
-    arrow.lineTo(34, 50);
-    arrow.lineTo(34, 38);
-    arrow.lineTo(12, 38);
-    arrow.closeSubpath();
-    if (!right)
-        arrow = QTransform(-1, 0, 0, 1, IconSize, 0).map(arrow);
-    p.setPen(Stroke(Ink.darker(130), 2));
-    p.setBrush(Ink);
-    p.drawPath(arrow);
-}
-
-void DrawGlobe(QPainter &p) {
-    p.setPen(Stroke(Ink, 3));
-    p.setBrush(QColor(0xd8, 0xe8, 0xf8));
-    p.drawEllipse(QRectF(8, 8, 40, 40));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(20, 8, 16, 40));
-    p.drawLine(QPointF(8, 28), QPointF(48, 28));
-    p.setPen(Stroke(Warm, 5));
-    p.drawLine(QPointF(40, 40), QPointF(56, 56));
-    p.drawLine(QPointF(56, 56), QPointF(56, 44));
-    p.drawLine(QPointF(56, 56), QPointF(44, 56));
-}
-
-void DrawPencil(QPainter &p) {
-    p.setPen(Stroke(Ink.darker(130), 2));
-    p.setBrush(QColor(0xf2, 0xf4, 0xf8));
-    p.drawRoundedRect(QRectF(8, 10, 34, 44), 3, 3);
-    p.setPen(Stroke(QColor(0x9a, 0xa6, 0xb6), 2));
-    for (int y = 20; y <= 44; y += 8)
-        p.drawLine(14, y, 32, y);
-    QPainterPath pencil;
-    pencil.moveTo(50, 12);
-    pencil.lineTo(58, 20);
-    pencil.lineTo(34, 44);
-    pencil.lineTo(24, 48);
-    pencil.lineTo(28, 38);
-    pencil.closeSubpath();
-    p.setPen(Stroke(Warm.darker(140), 2));
-    p.setBrush(Warm);
-    p.drawPath(pencil);
-}
-
-void DrawKey(QPainter &p) {
-    p.setPen(Stroke(QColor(0x8a, 0x6d, 0x12), 3));
-    p.setBrush(QColor(0xf2, 0xc9, 0x3a));
-    p.drawEllipse(QRectF(6, 18, 26, 26));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(14, 26, 10, 10));
-    p.setPen(Stroke(QColor(0x8a, 0x6d, 0x12), 6));
-    p.drawLine(QPointF(32, 31), QPointF(58, 31));
-    p.drawLine(QPointF(50, 31), QPointF(50, 42));
-    p.drawLine(QPointF(57, 31), QPointF(57, 40));
-}
-
-void DrawCheck(QPainter &p) {
-    p.setPen(Stroke(Accent.darker(130), 3));
-    p.setBrush(QColor(0xdc, 0xf3, 0xe4));
-    p.drawEllipse(QRectF(6, 6, 52, 52));
-    p.setPen(Stroke(Accent, 8));
-    p.drawPolyline(QPolygonF({QPointF(18, 33), QPointF(28, 43), QPointF(46, 21)}));
+QString IconFile(ButtonPicture picture) {
+    switch (picture) {
+    case ButtonPicture::GoToSite:
+        return "goto-site";
+    case ButtonPicture::PreviousSite:
+        return "previous-site";
+    case ButtonPicture::NextSite:
+        return "next-site";
+    case ButtonPicture::Fill:
+        return "fill";
+    case ButtonPicture::FillLogin:
+        return "fill-login";
+    case ButtonPicture::MarkDone:
+        return "mark-done";
+    case ButtonPicture::MoveUp:
+        return "go-up";
+    case ButtonPicture::MoveDown:
+        return "go-down";
+    }
+    return {};
 }
 } // namespace
 
 QIcon ButtonIcon(ButtonPicture picture) {
-    QPixmap pixmap(IconSize, IconSize);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    switch (picture) {
-    case ButtonPicture::GoToSite:
-        DrawGlobe(p);
-        break;
-    case ButtonPicture::PreviousSite:
-        DrawArrow(p, false);
-        break;
-    case ButtonPicture::NextSite:
-        DrawArrow(p, true);
-        break;
-    case ButtonPicture::Fill:
-        DrawPencil(p);
-        break;
-    case ButtonPicture::FillLogin:
-        DrawKey(p);
-        break;
-    case ButtonPicture::MarkDone:
-        DrawCheck(p);
-        break;
-    }
-    return QIcon(pixmap);
+    // The icons are vector art in a static library: registered on first use.
+    Q_INIT_RESOURCE(icons);
+    return QIcon(":/icons/" + IconFile(picture) + ".svg");
 }
 
 QPixmap LogoPixmap(int size) {

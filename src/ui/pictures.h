@@ -3,9 +3,18 @@
 #include <QIcon>
 #include <QPixmap>
 
-// The artwork Kelvane draws itself: pictures of the square buttons, the
-// product logo and the About box background.
-enum class ButtonPicture { GoToSite, PreviousSite, NextSite, Fill, FillLogin, MarkDone };
+// Kelvane's artwork: the buttons' icons (SVG in icons.qrc, see docs/icons.md),
+// the product logo and the About box background.
+enum class ButtonPicture {
+    GoToSite,
+    PreviousSite,
+    NextSite,
+    Fill,
+    FillLogin,
+    MarkDone,
+    MoveUp,
+    MoveDown
+};
 
 QIcon ButtonIcon(ButtonPicture picture);
 QPixmap LogoPixmap(int size);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Kelvane's offline demo: a "Demo" profile with every field filled and a few
+// sites in two categories whose pages are bundled HTML forms, copied into the
+// working folder's "demo" folder and opened over file:// addresses.
+
+inline constexpr const char *DemoPagesFolder = "demo";
+
+// True when the folder already holds a sites or a profiles data file.
+bool HoldsKelvaneData(const QString &folder);
+
+// Seeds the current working folder: the demo pages, Sites.qsf, Profile.qpf,
+// the Demo profile's log and, in the settings file, the demo category and
+// profile. Failures go through the Reporter; returns false after one.
+bool SeedDemo();

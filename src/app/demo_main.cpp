@@ -1,0 +1,33 @@
+// kelvane-demo FOLDER: fills an empty Kelvane working folder with the demo.
+// A folder that already holds a sites or profiles file is left alone.
+
+#include "demo.h"
+#include "inifile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() != 1 || args.first().startsWith('-')) {
+        std::fprintf(stderr, "Usage: kelvane-demo FOLDER\n"
+                             "Seeds FOLDER with Kelvane's offline demo unless it holds data.\n");
+        return 2;
+    }
+    const QString folder = QDir(args.first()).absolutePath();
+    if (HoldsKelvaneData(folder)) {
+        std::printf("%s already holds Kelvane data: no demo added.\n", qPrintable(folder));
+        return 0;
+    }
+    if (!QDir().mkpath(folder) || !QDir::setCurrent(folder)) {
+        std::fprintf(stderr, "kelvane-demo: cannot use the folder %s\n", qPrintable(folder));
+        return 1;
+    }
+    SetSettingsPath(QDir(folder).filePath("kelvane.ini"));
+    if (!SeedDemo())
+        return 1;
+    std::printf("Demo added to %s\n", qPrintable(folder));
+    return 0;
+}

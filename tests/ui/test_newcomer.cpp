@@ -1,0 +1,189 @@
+// The offline demo a newcomer starts with: kelvane-demo seeds only an empty
+// working folder, and in the real main window and engine every demo site's
+// page takes every listed value from the Demo profile.
+
+#include "Site.h"
+#include "browser.h"
+#include "browserpane.h"
+#include "demo.h"
+#include "forms.h"
+#include "main.h"
+#include "mainfixture.h"
+#include "webtest.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+class DemoTest : public WindowTest {
+protected:
+    TForm1 *openSeeded() {
+        EXPECT_TRUE(SeedDemo()) << reporter.texts().join('\n').toStdString();
+        return OpenMainWindow();
+    }
+    template <typename Control> Control *mainControl(const char *name) const {
+        auto *found = Form1->centralWidget()->findChild<Control *>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void choose(const char *boxName, int index) const {
+        auto *box = mainControl<QComboBox>(boxName);
+        box->setFocus();
+        while (box->currentIndex() != index)
+            QTest::keyClick(box, box->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    }
+    QString fieldValue(const QString &field) const {
+        const QString name = QJsonDocument::fromVariant(QVariantList{field}).toJson();
+        return evalInPage(Form1->browserPane()->view(),
+                          "(document.getElementsByName(" + name + "[0])[0] || {}).value")
+            .toString();
+    }
+};
+
+// Opaque pixels of an icon drawn at a size.
+int InkedPixels(const QIcon &icon, int size) {
+    const QImage image = icon.pixmap(QSize(size, size)).toImage();
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += qAlpha(image.pixel(x, y)) > 128;
+    return inked;
+}
+
+} // namespace
+
+TEST_F(DemoTest, TheDemoProfileFillsEveryVariable) {
+    openSeeded();
+    ASSERT_EQ(Profiles.size(), 1);
+    EXPECT_EQ(Profiles[0].profilename, "Demo");
+    for (const QString &variable : VariableNames()) {
+        const QString value = ResolveVariable(variable, 0);
+        EXPECT_FALSE(value.isEmpty() || value == variable) << variable.toStdString();
+    }
+}
+
+TEST_F(DemoTest, NextSiteAndFillWriteEveryListedValueIntoEachDemoPage) {
+    TForm1 *window = openSeeded();
+    EXPECT_EQ(mainControl<QComboBox>("ComboBox2")->currentText(), "Demo");
+    EXPECT_EQ(mainControl<QComboBox>("ComboBox3")->currentText(), "Website Directory");
+    Browser &browser = *window->browserPane()->browser();
+
+    const QList<int> categories = {2, 5};
+    int visited = 0;
+    for (int category : categories) {
+        choose("ComboBox3", category);
+        const int rows = window->SiteList().count();
+        EXPECT_GE(rows, 2) << "category " << category;
+        for (int row = 0; row < rows; ++row) {
+            ASSERT_TRUE(loadAndWait(browser,
+                                    [&] {
+                                        QTest::mouseClick(mainControl<QAbstractButton>("BitBtn3"),
+                                                          Qt::LeftButton);
+                                    }))
+                << "Next Site, category " << category << " row " << row;
+            const TStringsite &site = Sites[window->SelectedSite()];
+            EXPECT_TRUE(site.url.startsWith("file://")) << site.url.toStdString();
+            QTest::mouseClick(mainControl<QAbstractButton>("BitBtn4"), Qt::LeftButton);
+            const QStringList fields = SplitList(site.field);
+            const QStringList values = SplitList(site.value);
+            ASSERT_EQ(fields.size(), values.size()) << site.name.toStdString();
+            for (qsizetype i = 0; i < fields.size(); ++i) {
+                const QString expected = ResolveVariable(values[i], 0);
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&] { return fieldValue(fields[i]) == expected; }, 10000))
+                    << site.name.toStdString() << ": " << fields[i].toStdString() << " holds \""
+                    << fieldValue(fields[i]).toStdString() << "\"";
+            }
+            ++visited;
+        }
+    }
+    EXPECT_EQ(visited, Sites.size()) << "every demo site lies in one of the two categories";
+    EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
+}
+
+TEST_F(DemoTest, TheDirectorysLoginPageTakesItsLoginData) {
+    TForm1 *window = openSeeded();
+    Browser &browser = *window->browserPane()->browser();
+    auto *next = mainControl<QAbstractButton>("BitBtn3");
+    for (int step = 0; step < 2; ++step)
+        ASSERT_TRUE(loadAndWait(browser, [&] { QTest::mouseClick(next, Qt::LeftButton); }));
+    const TStringsite &directory = Sites[window->SelectedSite()];
+    ASSERT_TRUE(directory.login) << directory.name.toStdString();
+
+    ASSERT_TRUE(loadAndWait(browser, [&] {
+        evalInPage(window->browserPane()->view(), "document.querySelector('a').click()");
+    })) << "the page's own link to its login page";
+    EXPECT_EQ(browser.LocationURL(), directory.loginurl);
+    QTest::mouseClick(mainControl<QAbstractButton>("BitBtn5"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return fieldValue(directory.userfield) == directory.username; }, 10000));
+    EXPECT_EQ(fieldValue(directory.passfield), directory.password);
+}
+
+TEST_F(DemoTest, EveryPictureButtonShowsItsVectorIconAtOneAndTwoTimesScale) {
+    openSeeded();
+    QStringList buttons;
+    for (int i = 1; i <= 8; ++i)
+        buttons << QString("Form1/BitBtn%1").arg(i);
+    for (int i : {1, 2, 3, 4, 5, 8})
+        buttons << QString("Form1/SpeedButton%1").arg(i);
+    buttons << "Form5/BitBtn1";
+    for (const QString &path : buttons) {
+        QWidget *window = path.startsWith("Form5") ? static_cast<QWidget *>(Form5) : Form1;
+        auto *button = window->findChild<QAbstractButton *>(path.section('/', 1));
+        ASSERT_NE(button, nullptr) << path.toStdString();
+        const int size = button->iconSize().height();
+        EXPECT_GT(InkedPixels(button->icon(), size), size) << path.toStdString();
+        // Sharp on a double-density screen: drawn at twice the size, not stretched.
+        EXPECT_EQ(button->icon().pixmap(QSize(size, size), 2.0).size(), QSize(2 * size, 2 * size))
+            << path.toStdString();
+    }
+}
+
+// kelvane-demo, the seeding run.sh calls, as a separate program.
+TEST(DemoProgram, SeedsOnlyAFolderWithoutData) {
+    struct Case {
+        const char *name;
+        QStringList existing;
+        bool seeded;
+    };
+    const Case cases[] = {
+        {"empty", {}, true},
+        {"sites only", {SitesFileName}, false},
+        {"profiles only", {ProfilesFileName}, false},
+        {"only a log and settings", {"log/Someone.txt", "kelvane.ini"}, true},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("log");
+        for (const QString &name : c.existing) {
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+        }
+        QProcess demo;
+        demo.start(KELVANE_DEMO_EXECUTABLE, {dir.path()});
+        ASSERT_TRUE(demo.waitForFinished(60000)) << c.name;
+        EXPECT_EQ(demo.exitCode(), 0) << c.name << demo.readAllStandardError().toStdString();
+
+        for (const QString &name : c.existing) {
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            if (!name.endsWith(".ini"))
+                EXPECT_EQ(file.readAll(), "kept") << c.name << " " << name.toStdString();
+        }
+        const QStringList expected = {SitesFileName,          ProfilesFileName, "log/Demo.txt",
+                                      "demo/classified.html", "demo/demo.css",  "kelvane.ini"};
+        for (const QString &name : expected)
+            if (!c.existing.contains(name))
+                EXPECT_EQ(QFile::exists(dir.filePath(name)), c.seeded)
+                    << c.name << " " << name.toStdString();
+    }
+}

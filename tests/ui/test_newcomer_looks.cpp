@@ -1,0 +1,133 @@
+// Every window during a demo session, in the plain look and in each shipped
+// skin: no caption or button text is cut off. With KELVANE_SCREENSHOT_DIR set
+// the windows are also saved there as PNG files (scripts/screenshots.sh).
+
+#include "Profile.h"
+#include "Site.h"
+#include "browser.h"
+#include "browserpane.h"
+#include "demo.h"
+#include "forms.h"
+#include "main.h"
+#include "mainfixture.h"
+#include "parser.h"
+#include "skins.h"
+#include "unit9.h"
+#include "webtest.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+class LooksTest : public WindowTest {
+protected:
+    LooksTest() : shots_(qEnvironmentVariable("KELVANE_SCREENSHOT_DIR")) {}
+
+    // Texts that need more room than their control has, as "name: text".
+    static QStringList CutTexts(QWidget *window) {
+        QStringList cut;
+        const auto check = [&](QWidget *control, const QString &text) {
+            if (!control->isVisible() || text.isEmpty())
+                return;
+            const QSize need = control->sizeHint();
+            if (control->width() + 1 < need.width() || control->height() + 1 < need.height())
+                cut << QString("%1 \"%2\" has %3x%4, needs %5x%6")
+                           .arg(control->objectName(), text)
+                           .arg(control->width())
+                           .arg(control->height())
+                           .arg(need.width())
+                           .arg(need.height());
+        };
+        for (QLabel *label : window->findChildren<QLabel *>())
+            if (!label->wordWrap() && label->pixmap().isNull())
+                check(label, label->text());
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+            check(button, button->text());
+        return cut;
+    }
+
+    void look(QWidget *window, const QString &name, const QString &skin) {
+        QTest::qWait(300); // let the skin's images and the page settle
+        EXPECT_EQ(CutTexts(window), QStringList())
+            << name.toStdString() << " in " << (skin.isEmpty() ? "plain" : skin).toStdString();
+        if (shots_.isEmpty())
+            return;
+        const QString file = name + (skin.isEmpty() ? "" : "-" + skin.toLower()) + ".png";
+        EXPECT_TRUE(window->grab().save(QDir(shots_).filePath(file))) << file.toStdString();
+    }
+
+    void click(QWidget *window, const char *button) {
+        auto *found = window->findChild<QAbstractButton *>(button);
+        ASSERT_NE(found, nullptr) << button;
+        QTest::mouseClick(found, Qt::LeftButton);
+    }
+
+    void tour(const QString &skin) {
+        ApplySkin(dir.file(SkinsFolderName), skin);
+        TForm1 *main = Form1;
+        main->resize(1280, 800);
+        Browser &browser = *main->browserPane()->browser();
+        ASSERT_TRUE(loadAndWait(browser, [&] { click(main->centralWidget(), "BitBtn3"); }));
+        click(main->centralWidget(), "BitBtn4");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return evalInPage(main->browserPane()->view(), "document.forms[0].email.value") ==
+                       Profiles[0].email;
+            },
+            10000));
+        look(main, "main-window", skin);
+
+        click(main->centralWidget(), "Button8");
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form5));
+        look(Form5, "site-editor", skin);
+        click(Form5, "BitBtn1");
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form9));
+        look(Form9, "table-view", skin);
+        click(Form9, "BitBtn3");
+
+        ASSERT_TRUE(QTest::qWaitFor([] { return Form5->isVisible(); }, 5000));
+        click(Form5, "Button3");
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2));
+        auto *forms = Form2->findChild<QListWidget *>("ListBox1");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return forms->count() > 0; }, 20000));
+        QTest::mouseClick(forms->viewport(), Qt::LeftButton, {},
+                          forms->visualItemRect(forms->item(0)).center());
+        look(Form2, "form-parser", skin);
+        Form2->hide();
+        click(Form5, "Button2");
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main->isEnabled(); }, 5000));
+        click(main->centralWidget(), "Button5");
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form6));
+        look(Form6, "profile-editor", skin);
+        click(Form6, "Button2");
+    }
+
+private:
+    QString shots_;
+};
+
+} // namespace
+
+TEST_F(LooksTest, EveryWindowShowsItsTextsWholeInThePlainLookAndEverySkin) {
+    CopyShippedSkins();
+    ASSERT_TRUE(SeedDemo());
+    OpenMainWindow();
+    const QStringList skins = ListSkins(dir.file(SkinsFolderName));
+    ASSERT_FALSE(skins.isEmpty());
+    for (const QString &skin : QStringList{QString()} + skins) {
+        tour(skin);
+        if (HasFatalFailure())
+            return;
+        DestroyForms();
+        Sites.clear();
+        Profiles.clear();
+        CategoryView.clear();
+        OpenMainWindow();
+    }
+}
