@@ -33,6 +33,8 @@ void ShowMainWindow(TForm1 *window) {
 
 int main(int argc, char **argv) {
     KelvaneApplication app(argc, argv);
+    // Before the guard answers anyone: a stop request waits for the event loop.
+    CloseOnStopSignals([] { Form1->close(); });
     InstanceWindow instance;
     try {
         if (CheckPreviousInstance(&instance, MaxInstances))
@@ -41,8 +43,6 @@ int main(int argc, char **argv) {
         std::cerr << error.what() << '\n';
         return 1;
     }
-    // Before the windows exist: a stop request waits for the event loop.
-    CloseOnStopSignals([] { Form1->close(); });
     QApplication::setApplicationName("Kelvane");
     QApplication::setApplicationDisplayName("Kelvane");
     MessageBoxReporter reporter;
