@@ -6,6 +6,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <QUrl>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -94,6 +95,8 @@ PageLoader::PageLoader()
 PageLoader::~PageLoader() = default;
 
 PageLoad PageLoader::load(const QString &address, int timeoutMs) {
+    if (!QUrl::fromUserInput(address).isValid())
+        return {false, QStringLiteral("\"%1\" is no web address").arg(address), {}};
     outcome_ = Outcome::Pending;
     failure_.clear();
     browser_->Navigate(address);

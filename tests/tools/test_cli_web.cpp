@@ -102,8 +102,9 @@ TEST_F(CliWeb, ParseWritesADefinitionPerPageThatImportAppends) {
     const TStringsite existing = Site("http://kept.example/", "|a|");
     ASSERT_TRUE(SaveSitesFile(SitesFileName, {existing}).ok);
 
+    server.addRedirect("/moved", "/signup.html");
     const CliRun parse = KelvaneData(
-        {"parse", page("forms.html"), page("signup.html"), page("login.html"), "--category", "3"});
+        {"parse", page("forms.html"), page("moved"), page("login.html"), "--category", "3"});
     EXPECT_EQ(parse.exitCode, 0) << parse.err.toStdString();
     const CliRun import = KelvaneData({"import", "sites", "--append"}, parse.out);
     ASSERT_EQ(import.exitCode, 0) << import.err.toStdString();
@@ -112,7 +113,7 @@ TEST_F(CliWeb, ParseWritesADefinitionPerPageThatImportAppends) {
         existing,
         WithLogin(Site(page("forms.html"), "|q|,|name|,|email|,|message|,|password|", 3),
                   page("forms.html"), "email", "password"),
-        Site(page("signup.html"), "|first|,|last|,|email|,|about|", 3),
+        Site(page("moved"), "|first|,|last|,|email|,|about|", 3),
         WithLogin(Site(page("login.html"), "|user|,|pass|", 3), page("login.html"), "user", "pass"),
     };
     EXPECT_EQ(ReadSites(), expected);
@@ -179,6 +180,7 @@ TEST_F(CliWeb, CheckReportsWhatEachSiteLost) {
          "login missing: \"pin\""},
         {WithLogin(Site(signup, "|first|"), signup, "email", ""), "login: no pass field named"},
         {Site(hangingPage(), "|first|"), "page not checked: no answer within 2 s"},
+        {Site("", "|first|"), "page not checked: \"\" is no web address"},
     };
     QList<TStringsite> sites;
     for (const Row &row : rows)
@@ -192,10 +194,10 @@ TEST_F(CliWeb, CheckReportsWhatEachSiteLost) {
         expected.append(QStringLiteral("row %1, %2 (%3): %4")
                             .arg(i + 1)
                             .arg(rows[i].site.name, rows[i].site.url, rows[i].report));
-    expected.append("2 of 7 sites whole, 5 need attention");
+    expected.append("2 of 8 sites whole, 6 need attention");
     EXPECT_EQ(QString::fromLocal8Bit(check.out).split('\n', Qt::SkipEmptyParts), expected);
     for (qsizetype k = 1; k <= rows.size(); ++k)
-        EXPECT_TRUE(check.err.contains(QStringLiteral("checking site %1 of 7").arg(k)));
+        EXPECT_TRUE(check.err.contains(QStringLiteral("checking site %1 of 8").arg(k)));
 
     // The selections: exit status 0 only when every selected site is whole.
     const QList<std::tuple<QStringList, QStringList, int>> selections = {
