@@ -11,6 +11,7 @@
 
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <iostream>
 
 namespace {
@@ -33,8 +34,14 @@ void ShowMainWindow(TForm1 *window) {
 
 int main(int argc, char **argv) {
     KelvaneApplication app(argc, argv);
-    // Before the guard answers anyone: a stop request waits for the event loop.
-    CloseOnStopSignals([] { Form1->close(); });
+    // Before the guard answers anyone: a stop request waits for the event loop,
+    // or for the main window when it comes while the windows are being created.
+    static bool stopRequested = false;
+    CloseOnStopSignals([] {
+        stopRequested = true;
+        if (Form1)
+            Form1->close();
+    });
     InstanceWindow instance;
     try {
         if (CheckPreviousInstance(&instance, MaxInstances))
@@ -53,6 +60,8 @@ int main(int argc, char **argv) {
     QApplication::setWindowIcon(QIcon(":/icons/kelvane.svg"));
     QObject::connect(&instance, &InstanceWindow::activationRequested, [] { BringToFront(Form1); });
     ShowMainWindow(Form1);
+    if (stopRequested)
+        QTimer::singleShot(0, Form1, &QWidget::close);
     ScheduleScreenshotIfAsked(Form1, Form3);
     const int result = app.exec();
     DestroyForms();
