@@ -57,13 +57,14 @@ TEST_F(IniFileTest, MissingFileReadsDefaultsAndCreatesNothing) {
 }
 
 TEST_F(IniFileTest, WritesRoundTripAndKeepOtherEntries) {
-    ::umask(022);
+    const mode_t previousMask = ::umask(022);
     IniFile ini;
     ini.WriteInteger("log", "category", 3);
     ini.WriteInteger("log", "sitenumber", -1);
     ini.WriteBool("option", "autofill", true);
     ini.WriteString("additional", "additional1", QString::fromUtf8("Sk\u00e5l"));
     ini.WriteInteger("LOG", "Category", 4);
+    ::umask(previousMask);
     EXPECT_EQ(ini.ReadInteger("log", "category", 0), 4);
     EXPECT_EQ(ini.ReadInteger("log", "sitenumber", 0), -1);
     EXPECT_TRUE(ini.ReadBool("option", "autofill", false));
