@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -64,6 +65,25 @@ void BM_ParseCorpus(benchmark::State &state) {
     ReportPerPage(state);
 }
 
+// What parse adds to a load, timed alone because it is small beside the
+// load's own spread: reading a loaded page's forms and building its site
+// definition.
+void BM_ReadAndBuild(benchmark::State &state) {
+    PageLoader loader;
+    qsizetype fields = 0;
+    for (auto _ : state) {
+        for (const QString &url : Urls()) {
+            state.PauseTiming();
+            loader.load(url, PageTimeoutMs);
+            state.ResumeTiming();
+            DocumentSnapshot snapshot = loader.browser().documentNow();
+            fields += SiteFromPage(url, *snapshot.html(), 6).field.size();
+        }
+    }
+    benchmark::DoNotOptimize(fields);
+    ReportPerPage(state);
+}
+
 // The floor: the same engine and profile load each page; nothing is read.
 void BM_LoadOnlyFloor(benchmark::State &state) {
     QWebEnginePage page(Browser::profile());
@@ -88,6 +108,7 @@ void WarmUp() {
 
 BENCHMARK(BM_LoadOnlyFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ParseCorpus)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReadAndBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
@@ -100,6 +121,7 @@ int main(int argc, char **argv) {
     qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("js=false"));
     if (Urls().isEmpty()) {
         std::fprintf(stderr, "no corpus at %s\n", KELVANE_CORPUS_DIR "/forms");
         return 1;
