@@ -5,11 +5,11 @@
 
 #include "child.h"
 #include "savedstate.h"
-#include "workdir.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <time.h>
 
@@ -57,6 +57,20 @@ int RemoveLeftovers(const QString &target) {
     return removed;
 }
 
+// A kill stops a process, not the machine, so the disk's own durability is
+// not under test: the folder lives in memory where there is such a folder,
+// and fifty saves of 28 MB do not queue behind a busy disk.
+class MemoryWorkDir {
+public:
+    MemoryWorkDir() { QDir::setCurrent(dir_.path()); }
+    ~MemoryWorkDir() { QDir::setCurrent(previous_); }
+
+private:
+    QString previous_ = QDir::currentPath();
+    QTemporaryDir dir_{QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/kelvane-XXXXXX")
+                                                 : QDir::tempPath() + "/kelvane-XXXXXX"};
+};
+
 class InterruptedSave : public ::testing::TestWithParam<SavedKind> {
 protected:
     InterruptedSave() { QDir().mkpath("log"); }
@@ -77,7 +91,7 @@ protected:
         return elapsed;
     }
 
-    TempWorkDir dir;
+    MemoryWorkDir dir;
 };
 
 TEST_P(InterruptedSave, KilledAnywhereLeavesOldOrNewWhole) {
