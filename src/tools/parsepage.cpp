@@ -7,8 +7,10 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <functional>
 
@@ -16,6 +18,11 @@ namespace {
 
 // How long a stopped load may take to wind down before the next one starts.
 constexpr int SettleMs = 2000;
+
+// A page the engine saves as a file ends its load as aborted, and the
+// download request that tells its type follows shortly after.
+constexpr int NetErrorAborted = -3;
+constexpr int DownloadNoticeMs = 1000;
 
 // Runs the event loop while busy() holds, for at most timeoutMs.
 void WaitWhile(const std::function<bool()> &busy, int timeoutMs) {
@@ -76,20 +83,30 @@ HtmlDocument *PageLoad::html() {
 PageLoader::PageLoader()
     : view_(std::make_unique<QWebEngineView>()), browser_(std::make_unique<Browser>(view_.get())) {
     QObject::connect(view_->page(), &QWebEnginePage::loadingChanged,
-                     [this](const QWebEngineLoadingInfo &info) {
-                         switch (info.status()) {
-                         case QWebEngineLoadingInfo::LoadStartedStatus:
-                             return;
-                         case QWebEngineLoadingInfo::LoadSucceededStatus:
-                             outcome_ = Outcome::Finished;
-                             return;
-                         case QWebEngineLoadingInfo::LoadStoppedStatus:
-                         case QWebEngineLoadingInfo::LoadFailedStatus:
-                             outcome_ = Outcome::Failed;
-                             failure_ = LoadFailure(info);
-                             return;
-                         }
+                     [this](const QWebEngineLoadingInfo &info) { onLoadingChanged(info); });
+    // Nothing is downloaded; the request only tells what the page was.
+    QObject::connect(Browser::profile(), &QWebEngineProfile::downloadRequested, view_.get(),
+                     [this](QWebEngineDownloadRequest *download) {
+                         downloadType_ = download->mimeType();
+                         download->cancel();
                      });
+}
+
+void PageLoader::onLoadingChanged(const QWebEngineLoadingInfo &info) {
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        outcome_ = Outcome::Finished;
+        return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        outcome_ = Outcome::Failed;
+        failure_ = LoadFailure(info);
+        aborted_ = info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain &&
+                   info.errorCode() == NetErrorAborted;
+        return;
+    }
 }
 
 PageLoader::~PageLoader() = default;
@@ -99,6 +116,8 @@ PageLoad PageLoader::load(const QString &address, int timeoutMs) {
         return {false, QStringLiteral("\"%1\" is no web address").arg(address), {}};
     outcome_ = Outcome::Pending;
     failure_.clear();
+    downloadType_.clear();
+    aborted_ = false;
     browser_->Navigate(address);
     WaitWhile([this] { return outcome_ == Outcome::Pending; }, timeoutMs);
 
@@ -110,6 +129,10 @@ PageLoad PageLoader::load(const QString &address, int timeoutMs) {
     }
     if (outcome_ == Outcome::Failed) {
         result.failure = failure_;
+        if (aborted_)
+            WaitWhile([this] { return downloadType_.isEmpty(); }, DownloadNoticeMs);
+        if (!downloadType_.isEmpty())
+            result.failure = QStringLiteral("not an HTML page (its type is %1)").arg(downloadType_);
         return result;
     }
     try {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <memory>
 
+class QWebEngineLoadingInfo;
 class QWebEngineView;
 
 inline constexpr int DefaultPageTimeoutSeconds = 30;
@@ -39,8 +40,11 @@ public:
 private:
     enum class Outcome { Pending, Finished, Failed };
 
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void stopAndSettle();
 
+    bool aborted_ = false;
+    QString downloadType_; // content type of a page the engine would download
     std::unique_ptr<QWebEngineView> view_;
     std::unique_ptr<Browser> browser_;
     Outcome outcome_ = Outcome::Pending;

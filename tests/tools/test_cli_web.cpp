@@ -85,6 +85,8 @@ protected:
         ASSERT_TRUE(server.listen());
         ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
         server.addPage("/plain.txt", "just text", "text/plain");
+        server.addPage("/archive.zip", QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'),
+                       "application/zip");
     }
 
     QString page(const QString &name) const { return server.url("/" + name); }
@@ -135,6 +137,7 @@ TEST_F(CliWeb, ParseNamesEveryFailedPageAndGoesOn) {
         {hangingPage(), "no answer within 2 s"},
         {page("pixel.png"), "not an HTML page (its type is image/png)"},
         {page("plain.txt"), "not an HTML page (its type is text/plain)"},
+        {page("archive.zip"), "not an HTML page (its type is application/zip)"},
         {page("missing.html"), "HTTP status 404"},
         {"http://127.0.0.1:1/", "could not be loaded"},
     };
