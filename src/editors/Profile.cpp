@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTabBar>
 
 namespace {
 
@@ -88,6 +89,21 @@ TForm6::TForm6(QWidget *parent) : QDialog(parent), ui(new Ui::TForm6) {
     ApplyTypingLimits(this);
     ConnectControls();
     FormCreate();
+}
+
+// The five captions were laid out for a smaller font than the desktop's: the
+// tab font shrinks until all of them fit the fixed width in the current skin.
+void TForm6::FitTabsToWidth() {
+    QTabBar *tabs = ui->PageControl1->tabBar();
+    QFont font = this->font();
+    tabs->setFont(font);
+    const QMargins margins = layout()->contentsMargins();
+    const int room = width() - margins.left() - margins.right();
+    constexpr qreal SmallestPoints = 6;
+    while (tabs->sizeHint().width() > room && font.pointSizeF() > SmallestPoints) {
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+        tabs->setFont(font);
+    }
 }
 
 TForm6::~TForm6() {
@@ -259,6 +275,7 @@ void TForm6::Button2Click() {
 
 void TForm6::showEvent(QShowEvent *event) {
     SetMainWindowEnabled(false);
+    FitTabsToWidth();
     QDialog::showEvent(event);
 }
 

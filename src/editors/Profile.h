@@ -40,6 +40,7 @@ protected:
 
 private:
     void FormCreate();
+    void FitTabsToWidth();
     void WriteDisplayNames();
     void ConnectControls();
     void ShowNameTab();

@@ -112,6 +112,13 @@ int ShownCategory() {
 
 } // namespace
 
+// The counters grow as the lists fill: keep room for the widest from the start,
+// so the layout does not cut them when a skin or a long list comes.
+void TForm5::ReserveCounterRoom() {
+    for (QLabel *counter : {ui->Label11, ui->Label12})
+        counter->setMinimumWidth(counter->fontMetrics().horizontalAdvance("(1020/1020 chars)") + 4);
+}
+
 TForm5::TForm5(QWidget *parent) : QDialog(parent), ui(new Ui::TForm5) {
     ui->setupUi(this);
     setObjectName("Form5");
@@ -120,6 +127,7 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent), ui(new Ui::TForm5) {
     ui->Edit8->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), ui->Edit8));
     ApplyTypingLimits(this);
+    ReserveCounterRoom();
     BuildTokenMenu();
     ConnectControls();
     FormCreate();

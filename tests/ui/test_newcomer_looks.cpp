@@ -17,9 +17,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTest>
 
 namespace {
@@ -28,32 +33,56 @@ class LooksTest : public WindowTest {
 protected:
     LooksTest() : shots_(qEnvironmentVariable("KELVANE_SCREENSHOT_DIR")) {}
 
-    // Texts that need more room than their control has, as "name: text".
+    // Texts that need more room than their control gives them, as
+    // "name: text"; the room is what the style (and the skin's padding) leaves.
     static QStringList CutTexts(QWidget *window) {
         QStringList cut;
-        const auto check = [&](QWidget *control, const QString &text) {
-            if (!control->isVisible() || text.isEmpty())
+        const auto check = [&](QWidget *control, QString text, const QRect &room) {
+            text.remove('&');
+            if (!control->isVisible() || text.isEmpty() || Qt::mightBeRichText(text))
                 return;
-            const QSize need = control->sizeHint();
-            if (control->width() + 1 < need.width() || control->height() + 1 < need.height())
-                cut << QString("%1 \"%2\" has %3x%4, needs %5x%6")
+            const QFontMetrics metrics(control->font());
+            const QSize need(metrics.horizontalAdvance(text), metrics.height());
+            if (room.width() < need.width() || room.height() < need.height())
+                cut << QString("%1 \"%2\": room %3x%4, text %5x%6")
                            .arg(control->objectName(), text)
-                           .arg(control->width())
-                           .arg(control->height())
+                           .arg(room.width())
+                           .arg(room.height())
                            .arg(need.width())
                            .arg(need.height());
         };
         for (QLabel *label : window->findChildren<QLabel *>())
             if (!label->wordWrap() && label->pixmap().isNull())
-                check(label, label->text());
-        for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
-            check(button, button->text());
+                check(label, label->text(), label->contentsRect());
+        for (QPushButton *button : window->findChildren<QPushButton *>()) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            QRect room =
+                button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            if (!button->icon().isNull())
+                room.setWidth(room.width() - button->iconSize().width() - 4);
+            check(button, button->text(), room);
+        }
+        for (QCheckBox *box : window->findChildren<QCheckBox *>()) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            check(box, box->text(),
+                  box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box));
+        }
+        for (QTabBar *bar : window->findChildren<QTabBar *>()) {
+            const int need = bar->count() ? bar->tabRect(bar->count() - 1).right() + 1 : 0;
+            if (bar->isVisible() && need > bar->width())
+                cut << QString("%1: tabs need %2, have %3")
+                           .arg(bar->parentWidget()->objectName())
+                           .arg(need)
+                           .arg(bar->width());
+        }
         return cut;
     }
 
     void look(QWidget *window, const QString &name, const QString &skin) {
         QTest::qWait(300); // let the skin's images and the page settle
-        EXPECT_EQ(CutTexts(window), QStringList())
+        EXPECT_EQ(CutTexts(window).join(QChar(10)).toStdString(), "")
             << name.toStdString() << " in " << (skin.isEmpty() ? "plain" : skin).toStdString();
         if (shots_.isEmpty())
             return;
@@ -67,9 +96,26 @@ protected:
         QTest::mouseClick(found, Qt::LeftButton);
     }
 
+    // Through the main window's skins box, as a user would.
+    void chooseSkin(const QString &skin) {
+        auto *box = Form1->centralWidget()->findChild<QComboBox *>("ComboBox1");
+        ASSERT_NE(box, nullptr);
+        const int index = box->findText(skin);
+        if (index < 0) {
+            ApplySkin(dir.file(SkinsFolderName), QString());
+            return;
+        }
+        box->setFocus();
+        if (box->currentIndex() < 0)
+            QTest::keyClick(box, Qt::Key_Down);
+        while (box->currentIndex() != index)
+            QTest::keyClick(box, box->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(qApp->styleSheet().isEmpty(), false) << skin.toStdString();
+    }
+
     void tour(const QString &skin) {
-        ApplySkin(dir.file(SkinsFolderName), skin);
         TForm1 *main = Form1;
+        chooseSkin(skin);
         main->resize(1280, 800);
         Browser &browser = *main->browserPane()->browser();
         ASSERT_TRUE(loadAndWait(browser, [&] { click(main->centralWidget(), "BitBtn3"); }));
@@ -93,6 +139,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([] { return Form5->isVisible(); }, 5000));
         click(Form5, "Button3");
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2));
+        click(Form2, "Button1");
         auto *forms = Form2->findChild<QListWidget *>("ListBox1");
         ASSERT_TRUE(QTest::qWaitFor([&] { return forms->count() > 0; }, 20000));
         QTest::mouseClick(forms->viewport(), Qt::LeftButton, {},
