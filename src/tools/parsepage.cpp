@@ -42,6 +42,14 @@ QString LoadFailure(const QWebEngineLoadingInfo &info) {
                             : QStringLiteral("the page could not be loaded (%1)").arg(reason);
 }
 
+PageLoad Failed(const QString &reason) {
+    return {false, reason, {}};
+}
+
+QString NotHtml(const QString &contentType) {
+    return QStringLiteral("not an HTML page (its type is %1)").arg(contentType);
+}
+
 bool IsPasswordField(const HtmlElement &element) {
     return element.tag.compare(u"input", Qt::CaseInsensitive) == 0 &&
            element.type.compare(u"password", Qt::CaseInsensitive) == 0;
@@ -113,40 +121,47 @@ PageLoader::~PageLoader() = default;
 
 PageLoad PageLoader::load(const QString &address, int timeoutMs) {
     if (!QUrl::fromUserInput(address).isValid())
-        return {false, QStringLiteral("\"%1\" is no web address").arg(address), {}};
+        return Failed(QStringLiteral("\"%1\" is no web address").arg(address));
     outcome_ = Outcome::Pending;
     failure_.clear();
     downloadType_.clear();
     aborted_ = false;
     browser_->Navigate(address);
     WaitWhile([this] { return outcome_ == Outcome::Pending; }, timeoutMs);
-
-    PageLoad result;
-    if (outcome_ == Outcome::Pending) {
+    switch (outcome_) {
+    case Outcome::Pending:
         stopAndSettle();
-        result.failure = QStringLiteral("no answer within %1 s").arg(timeoutMs / 1000.0);
-        return result;
+        return Failed(QStringLiteral("no answer within %1 s").arg(timeoutMs / 1000.0));
+    case Outcome::Failed:
+        return Failed(failedLoadReason());
+    case Outcome::Finished:
+        break;
     }
-    if (outcome_ == Outcome::Failed) {
-        result.failure = failure_;
-        if (aborted_)
-            WaitWhile([this] { return downloadType_.isEmpty(); }, DownloadNoticeMs);
-        if (!downloadType_.isEmpty())
-            result.failure = QStringLiteral("not an HTML page (its type is %1)").arg(downloadType_);
-        return result;
-    }
+    return readDocument();
+}
+
+QString PageLoader::failedLoadReason() {
+    if (aborted_)
+        WaitWhile([this] { return downloadType_.isEmpty(); }, DownloadNoticeMs);
+    return downloadType_.isEmpty() ? failure_ : NotHtml(downloadType_);
+}
+
+PageLoad PageLoader::readDocument() {
+    PageLoad result;
     try {
         result.snapshot = browser_->documentNow();
-        if (result.snapshot.kind() == DocumentSnapshot::Kind::Other)
-            result.failure = QStringLiteral("not an HTML page (its type is %1)")
-                                 .arg(result.snapshot.contentType());
-        else if (result.snapshot.kind() == DocumentSnapshot::Kind::None)
-            result.failure = QStringLiteral("the page has no document");
-        else
-            result.loaded = true;
     } catch (const KelvaneError &error) {
-        result.failure = error.message();
+        return Failed(error.message());
     }
+    switch (result.snapshot.kind()) {
+    case DocumentSnapshot::Kind::Other:
+        return Failed(NotHtml(result.snapshot.contentType()));
+    case DocumentSnapshot::Kind::None:
+        return Failed(QStringLiteral("the page has no document"));
+    case DocumentSnapshot::Kind::Html:
+        break;
+    }
+    result.loaded = true;
     return result;
 }
 

@@ -42,6 +42,8 @@ private:
 
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void stopAndSettle();
+    QString failedLoadReason();
+    PageLoad readDocument();
 
     bool aborted_ = false;
     QString downloadType_; // content type of a page the engine would download
