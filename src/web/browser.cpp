@@ -51,16 +51,6 @@ QList<Browser *> &liveBrowsers() {
     return browsers;
 }
 
-QString &storageLocation() {
-    static QString folder;
-    return folder;
-}
-
-std::function<void(const QString &)> &failureHandler() {
-    static std::function<void(const QString &)> handler;
-    return handler;
-}
-
 QString frameScriptSource(const QString &secret) {
     const QString prefix =
         QString::fromUtf8(
@@ -308,19 +298,9 @@ int Browser::applyNow(const HtmlDocument &document) {
 }
 
 QWebEngineProfile *Browser::profile() {
-    static QWebEngineProfile *shared = nullptr;
-    if (!shared) {
-        shared = new QWebEngineProfile(QStringLiteral("Kelvane"), QCoreApplication::instance());
-        if (!storageLocation().isEmpty()) {
-            shared->setPersistentStoragePath(storageLocation() + QStringLiteral("/storage"));
-            shared->setCachePath(storageLocation() + QStringLiteral("/cache"));
-        }
-    }
+    static QWebEngineProfile *shared =
+        new QWebEngineProfile(QStringLiteral("Kelvane"), QCoreApplication::instance());
     return shared;
-}
-
-void Browser::setStorageLocation(const QString &folder) {
-    storageLocation() = folder;
 }
 
 void Browser::ClearCache() {
@@ -332,13 +312,6 @@ void Browser::ClearCache() {
     }
 }
 
-void Browser::setFailureHandler(std::function<void(const QString &)> handler) {
-    failureHandler() = std::move(handler);
-}
-
 void Browser::reportFailure(const QString &message) {
-    if (failureHandler())
-        failureHandler()(message);
-    else
-        Report(ReportKind::Error, message);
+    Report(ReportKind::Error, message);
 }

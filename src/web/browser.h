@@ -66,14 +66,11 @@ public:
     int applyNow(const HtmlDocument &document);
 
     // The persistent profile every browser shares (cookies kept between
-    // runs). Its folder is under the application-data location unless set
-    // before first use.
+    // runs), in the application-data location.
     static QWebEngineProfile *profile();
-    static void setStorageLocation(const QString &folder);
     // Empties the HTTP cache, the visited links and every browser's history.
     static void ClearCache();
-    // Where failures inside asynchronous callbacks go; an error box when unset.
-    static void setFailureHandler(std::function<void(const QString &message)> handler);
+    // Shows a failure raised inside an asynchronous callback in an error box.
     static void reportFailure(const QString &message);
 
 signals:
