@@ -31,6 +31,22 @@ bool ReadOnly(const QFileInfo &info) {
     return info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner));
 }
 
+namespace {
+
+// A short write sets no error; writing the rest again makes the system say
+// why (a full disk, a file size limit) instead of "Unknown error".
+bool WriteAll(QFileDevice &file, QByteArrayView piece) {
+    while (!piece.isEmpty()) {
+        const qint64 written = file.write(piece.data(), piece.size());
+        if (written <= 0)
+            return false;
+        piece = piece.sliced(written);
+    }
+    return true;
+}
+
+} // namespace
+
 FileOutcome SaveFileAtomically(const QString &path, const QByteArray &bytes) {
     return SaveFileAtomically(path, [&](const PutPiece &put) { put(bytes); });
 }
@@ -50,7 +66,7 @@ FileOutcome SaveFileAtomically(const QString &path,
     }
     bool written = true;
     produce([&](QByteArrayView piece) {
-        written = written && file.write(piece.data(), piece.size()) == piece.size();
+        written = written && WriteAll(file, piece);
         return written;
     });
     if (!written) {

@@ -52,6 +52,7 @@ protected:
 
         const QString errors = QString::fromLocal8Bit(child.errors());
         EXPECT_TRUE(errors.startsWith("error: " + GetParam().message)) << errors.toStdString();
+        EXPECT_FALSE(errors.contains("Unknown error")) << "the reason is the system's";
         EXPECT_TRUE(errors.contains(QFileInfo(TargetFile(GetParam().kind)).absoluteFilePath()))
             << errors.toStdString();
         EXPECT_EQ(Snapshot(), before) << "old file changed or a temporary file left behind";
