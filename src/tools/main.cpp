@@ -30,9 +30,11 @@ void PrintUsage(const QList<Command> &commands) {
                 "2 wrong usage.\n");
 }
 
-// The program shares the main program's settings file when it lies beside it.
+// The program shares the settings file of the main program beside it (in the
+// user's configuration folder when that program is installed).
 void ApplyCodePage() {
-    SetSettingsPath(QDir(QCoreApplication::applicationDirPath()).filePath("kelvane.ini"));
+    SetSettingsPath(
+        SettingsPathFor(QDir(QCoreApplication::applicationDirPath()).filePath("kelvane")));
     ApplyCodePageSetting();
 }
 
