@@ -25,7 +25,9 @@
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -176,5 +178,32 @@ TEST_F(LooksTest, EveryWindowShowsItsTextsWholeInThePlainLookAndEverySkin) {
         Profiles.clear();
         CategoryView.clear();
         OpenMainWindow();
+    }
+}
+
+TEST_F(LooksTest, TheCheckFindsTextsThatDoNotFit) {
+    struct Case {
+        const char *name;
+        int width;
+        bool cut;
+    };
+    const Case cases[] = {{"narrow", 40, true}, {"roomy", 900, false}};
+    for (const Case &c : cases) {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *button = new QPushButton("Mark as Done");
+        auto *label = new QLabel("Submit Every:");
+        auto *box = new QCheckBox("Auto Login");
+        auto *tabs = new QTabWidget;
+        for (const char *caption : {"Profile Name", "Personal Info", "Website Info", "PAD Info"})
+            tabs->addTab(new QWidget, caption);
+        for (QWidget *control : std::initializer_list<QWidget *>{button, label, box, tabs}) {
+            control->setFixedWidth(c.width);
+            layout->addWidget(control);
+        }
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QStringList cut = CutTexts(&window);
+        EXPECT_EQ(cut.size(), c.cut ? 4 : 0) << c.name << ": " << cut.join('\n').toStdString();
     }
 }
