@@ -16,6 +16,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 // Sub-frames announce their completion on the console, prefixed with a
@@ -298,8 +299,13 @@ int Browser::applyNow(const HtmlDocument &document) {
 }
 
 QWebEngineProfile *Browser::profile() {
-    static QWebEngineProfile *shared =
-        new QWebEngineProfile(QStringLiteral("Kelvane"), QCoreApplication::instance());
+    static QWebEngineProfile *shared = [] {
+        auto *profile =
+            new QWebEngineProfile(QStringLiteral("Kelvane"), QCoreApplication::instance());
+        // PDF documents show in the browser rather than vanish as downloads.
+        profile->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+        return profile;
+    }();
     return shared;
 }
 

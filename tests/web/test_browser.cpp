@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,11 +152,17 @@ TEST_F(BrowserTest, DocumentsThatAreNotHtmlRaiseAClearError) {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(dir.filePath("picture.png")));
+    {
+        QPdfWriter pdf(dir.filePath("document.pdf"));
+        QPainter painter(&pdf);
+        painter.drawText(100, 100, "no forms here");
+    }
     const struct {
         QUrl url;
         const char *type;
     } cases[] = {
         {fixtureUrl("plain.txt"), "text/plain"},
+        {QUrl::fromLocalFile(dir.filePath("document.pdf")), "application/pdf"},
         {QUrl::fromLocalFile(dir.filePath("picture.png")), "image/png"},
     };
     for (const auto &c : cases) {
