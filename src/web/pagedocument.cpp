@@ -163,10 +163,12 @@ const inputValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, '
 const areaValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
 const dispatch = EventTarget.prototype.dispatchEvent;
 const forms = formsOf.call(document);
+const elementsByForm = new Map();
 let written = 0;
 for (const [f, i, key, value] of plan.writes) {
-    const form = forms[f];
-    const el = form && elementsOf.call(form)[i];
+    const elements = elementsByForm.get(f) ??
+        elementsByForm.set(f, forms[f] ? elementsOf.call(forms[f]) : []).get(f);
+    const el = elements[i];
     if (!el || (nameOf(el) !== key && idOf.call(el) !== key))
         continue;
     if (el instanceof HTMLTextAreaElement)
