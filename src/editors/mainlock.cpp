@@ -27,8 +27,14 @@ public:
 void SetMainWindowEnabled(bool enabled) {
     if (!Form1)
         return;
-    if (!Form1->findChild<CloseRefuser *>(QString(), Qt::FindDirectChildrenOnly))
-        Form1->installEventFilter(new CloseRefuser(Form1));
+    // Found by name: without Q_OBJECT, findChild<CloseRefuser *> would take
+    // any child (the window's layout) for it and never install the filter.
+    const QString refuserName = QStringLiteral("CloseRefuser");
+    if (!Form1->findChild<QObject *>(refuserName, Qt::FindDirectChildrenOnly)) {
+        auto *refuser = new CloseRefuser(Form1);
+        refuser->setObjectName(refuserName);
+        Form1->installEventFilter(refuser);
+    }
     for (QObject *child : Form1->children()) {
         auto *widget = qobject_cast<QWidget *>(child);
         if (widget && !widget->isWindow())

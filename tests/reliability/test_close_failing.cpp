@@ -1,7 +1,9 @@
 // Closing the main window while one of its saves fails: the failure is
 // shown, the window still closes, and the other files are saved.
 
+#include "Site.h"
 #include "datafiles.h"
+#include "forms.h"
 #include "inifile.h"
 #include "main.h"
 #include "mainfixture.h"
@@ -9,6 +11,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -63,5 +66,27 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingClose{Broken::Profiles, "Profile.qpf", "Cannot save profiles data. "},
                       FailingClose{Broken::Settings, "kelvane.ini",
                                    "Cannot save configuration file. "}));
+
+} // namespace
+
+namespace {
+
+class CloseWhileEditing : public WindowTest {};
+
+// The main window refuses its close box while an editor is open, as a
+// disabled window would, and closes again once the editor is gone.
+TEST_F(CloseWhileEditing, MainWindowStaysOpenUntilTheEditorCloses) {
+    WriteData({Site("Alpha", 0)}, {Profile("Ann")});
+    TForm1 *window = OpenMainWindow();
+    QTest::mouseClick(control<QPushButton>("Button7"), Qt::LeftButton);
+    ASSERT_TRUE(Form5->isVisible());
+
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+
+    Form5->close();
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+}
 
 } // namespace
