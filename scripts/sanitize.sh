@@ -3,8 +3,8 @@
 # (KELVANE_SANITIZE) and runs the whole test suite under them.
 #   scripts/sanitize.sh [CTEST ARGS...]      e.g. scripts/sanitize.sh -R reliability
 # Environment: SANITIZE_BUILD (build folder, default build-asan), SANITIZE_JOBS (2).
-# The browser tests run too; Chromium's own processes are not instrumented
-# (only the program's code is), so they only check Kelvane's side.
+# The browser tests run too; the engine itself is not instrumented (only the
+# program's code is), so they check Kelvane's side of it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SANITIZE_BUILD:-build-asan}
@@ -18,7 +18,9 @@ fi
 cmake --build "$build" -j"$jobs"
 
 # Leaks are checked too; the suppressions name the libraries' own caches.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0}
+# The browser engine's prebuilt code frees with a mismatched sized delete,
+# which ASan would report on every page: that one check is off.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:new_delete_type_mismatch=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/reliability/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"
