@@ -2,22 +2,19 @@
 // paint, with 10,000 sites and 1,000 profiles, against the floor of an empty
 // browser window shown the same way.
 #include "forms.h"
-#include "global.h"
-#include "inifile.h"
 #include "main.h"
+#include "startup_data.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int SiteCount = 10000;
-constexpr int ProfileCount = 1000;
-constexpr int ListedCategory = 1;
+using startup::ProfileCount;
+using startup::SiteCount;
+using startup::StartUpData;
 
 // Counts paint events reaching any widget of one window.
 class FirstPaint : public QObject {
@@ -40,49 +37,6 @@ public:
 private:
     QWidget *window_;
     bool painted_ = false;
-};
-
-// A working folder holding the data files and a settings file that lists
-// every site at start-up.
-class StartUpData {
-public:
-    StartUpData() : previous_(QDir::currentPath()) {
-        QDir::setCurrent(folder_.path());
-        SetSettingsPath(folder_.filePath("kelvane.ini"));
-        for (int i = 0; i < SiteCount; ++i) {
-            TStringsite site;
-            site.name = QStringLiteral("Site %1").arg(i);
-            site.url = QStringLiteral("https://site%1.example/submit").arg(i);
-            site.category = ListedCategory;
-            site.submitted = i % 3 == 0 ? 0 : 45000 - i % 20;
-            site.period = i % 10;
-            site.field = "|name|,|email|";
-            site.value = "|First Name|,|Email|";
-            Sites.append(site);
-        }
-        for (int i = 0; i < ProfileCount; ++i) {
-            TStringprofile profile;
-            profile.profilename = QStringLiteral("Profile %1").arg(i);
-            profile.email = QStringLiteral("p%1@kelvane.example").arg(i);
-            Profiles.append(profile);
-        }
-        SaveSites();
-        SaveProfiles();
-        Sites.clear();
-        Profiles.clear();
-        IniFile ini;
-        ini.WriteInteger("log", "category", ListedCategory);
-        ini.WriteInteger("log", "sitenumber", SiteCount / 2);
-        ini.WriteInteger("log", "profile", ProfileCount / 2);
-    }
-    ~StartUpData() {
-        SetSettingsPath(QString());
-        QDir::setCurrent(previous_);
-    }
-
-private:
-    QTemporaryDir folder_;
-    QString previous_;
 };
 
 void BM_StartUp(benchmark::State &state) {

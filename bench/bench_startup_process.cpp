@@ -1,0 +1,71 @@
+// Start-up as a user meets it: a whole process started cold, from exec until
+// the main window has been shown and saved by the screenshot mode, then exit.
+// kelvane runs as a copy in a working folder with 10,000 sites, 1,000
+// profiles and a settings file beside it; the floor is an empty browser view
+// in a maximised window (startup_floor), started and saved the same way. The
+// screenshot mode saves 3 s after the window is shown, so both sides carry
+// that wait.
+#include "startup_data.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <benchmark/benchmark.h>
+
+namespace {
+constexpr int ExitTimeoutMs = 120000;
+
+// Starts the program in the folder once per iteration and waits for it to
+// exit with code 0.
+void TimeProcess(benchmark::State &state, const QString &program, const QString &folder) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    environment.insert("KELVANE_SCREENSHOT", folder + "/screenshot.png");
+    environment.remove("KELVANE_SCREENSHOT_ABOUT");
+    for (auto _ : state) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(folder);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(program, {});
+        if (!process.waitForFinished(ExitTimeoutMs) ||
+            process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            state.SkipWithError(qPrintable(program + " did not exit with code 0"));
+            process.kill();
+            process.waitForFinished();
+            break;
+        }
+    }
+}
+
+void BM_ProcessStartUp(benchmark::State &state) {
+    startup::StartUpData data;
+    // The settings file is the executable's path with ".ini", so a copy of
+    // kelvane in the working folder reads the one written there.
+    const QString program = data.path() + "/kelvane";
+    if (!QFile::copy(KELVANE_EXECUTABLE, program)) {
+        state.SkipWithError("Cannot copy kelvane");
+        return;
+    }
+    TimeProcess(state, program, data.path());
+    state.counters["sites"] = startup::SiteCount;
+    state.counters["profiles"] = startup::ProfileCount;
+}
+BENCHMARK(BM_ProcessStartUp)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ProcessFloor(benchmark::State &state) {
+    const QTemporaryDir folder;
+    TimeProcess(state, STARTUP_FLOOR_EXECUTABLE, folder.path());
+}
+BENCHMARK(BM_ProcessFloor)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
