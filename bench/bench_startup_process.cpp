@@ -23,6 +23,7 @@ void TimeProcess(benchmark::State &state, const QString &program, const QString 
     environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     environment.insert("KELVANE_SCREENSHOT", folder + "/screenshot.png");
     environment.remove("KELVANE_SCREENSHOT_ABOUT");
+    environment.insert("KELVANE_SCREENSHOT_DELAY", "0");
     for (auto _ : state) {
         QProcess process;
         process.setProcessEnvironment(environment);

@@ -6,7 +6,12 @@
 #include <cstdio>
 
 namespace {
-constexpr int SettleMs = 3000;
+// Long enough for pages and skins to settle; the start-up benchmark asks for 0.
+int SettleMs() {
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("KELVANE_SCREENSHOT_DELAY", &ok);
+    return ok && ms >= 0 ? ms : 3000;
+}
 
 bool Save(QWidget *widget, const QString &path) {
     if (path.isEmpty())
@@ -25,7 +30,7 @@ void ScheduleScreenshotIfAsked(QWidget *window, QWidget *about) {
     const QString aboutPath = qEnvironmentVariable("KELVANE_SCREENSHOT_ABOUT");
     if (!aboutPath.isEmpty())
         about->show();
-    QTimer::singleShot(SettleMs, window, [window, about, path, aboutPath] {
+    QTimer::singleShot(SettleMs(), window, [window, about, path, aboutPath] {
         const bool saved = Save(window, path) && Save(about, aboutPath);
         QCoreApplication::exit(saved ? 0 : 1);
     });
