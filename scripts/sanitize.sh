@@ -22,6 +22,16 @@ cmake --build "$build" -j"$jobs"
 # which ASan would report on every page: that one check is off.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:new_delete_type_mismatch=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/reliability/lsan.supp:print_suppressions=0}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/reliability/ubsan.supp}
 cd "$build"
-QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 ctest --output-on-failure -j"$jobs" "$@"
+export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
+if [ $# -gt 0 ]; then
+    exec ctest --output-on-failure -j"$jobs" "$@"
+fi
+status=0
+ctest --output-on-failure -j"$jobs" -E '^test_main_errors$' || status=$?
+# That test throws through QApplication::notify, which leaks its copy of the
+# event (lsan.supp); only a full stack lets the suppression see that frame.
+ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0 \
+    ctest --output-on-failure -R '^test_main_errors$' || status=$?
+exit $status
