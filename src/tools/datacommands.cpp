@@ -3,6 +3,7 @@
 #include "command.h"
 #include "csvformat.h"
 #include "datafiles.h"
+#include "exporttext.h"
 #include "global.h"
 #include "jsonformat.h"
 #include "recordschema.h"
@@ -96,32 +97,6 @@ void HidePasswords(QList<TStringsite> &sites) {
         site.password.clear();
 }
 void HidePasswords(QList<TStringprofile> &) {}
-
-template <typename Record>
-QByteArray ExportText(const Schema<Record> &schema, const QList<Record> &table,
-                      const QString &format) {
-    if (format == "json") {
-        QList<JsonMembers> objects;
-        for (const Record &record : table) {
-            JsonMembers members;
-            for (const auto &field : schema)
-                members.append({QString::fromLatin1(field.name), JsonOf(record, field)});
-            objects.append(members);
-        }
-        return JsonArrayText(objects);
-    }
-    QStringList header;
-    for (const auto &field : schema)
-        header.append(QString::fromLatin1(field.name));
-    QByteArray text = CsvLine(header);
-    for (const Record &record : table) {
-        QStringList cells;
-        for (const auto &field : schema)
-            cells.append(CellText(record, field));
-        text += CsvLine(cells);
-    }
-    return text;
-}
 
 template <typename Record> int Export(const DataFile<Record> &data, const Options &options) {
     const QString path = options.file.isEmpty() ? data.defaultName : options.file;

@@ -3,8 +3,7 @@
 
 #include "parsecommands.h"
 
-#include "csvformat.h"
-#include "jsonformat.h"
+#include "exporttext.h"
 #include "parsepage.h"
 #include "recordschema.h"
 
@@ -65,31 +64,6 @@ std::optional<QString> ReadParseOptions(const QStringList &args, ParseOptions &o
     return std::nullopt;
 }
 
-QByteArray SitesText(const QList<TStringsite> &sites, const QString &format) {
-    const Schema<TStringsite> &schema = SiteSchema();
-    if (format == "json") {
-        QList<JsonMembers> objects;
-        for (const TStringsite &site : sites) {
-            JsonMembers members;
-            for (const auto &field : schema)
-                members.append({QString::fromLatin1(field.name), JsonOf(site, field)});
-            objects.append(members);
-        }
-        return JsonArrayText(objects);
-    }
-    QStringList header;
-    for (const auto &field : schema)
-        header.append(QString::fromLatin1(field.name));
-    QByteArray text = CsvLine(header);
-    for (const TStringsite &site : sites) {
-        QStringList cells;
-        for (const auto &field : schema)
-            cells.append(CellText(site, field));
-        text += CsvLine(cells);
-    }
-    return text;
-}
-
 bool WriteStdout(const QByteArray &bytes) {
     QFile out;
     return out.open(stdout, QIODevice::WriteOnly) && out.write(bytes) == bytes.size() &&
@@ -129,7 +103,7 @@ int RunParse(const QStringList &args) {
             sites.append(*site);
     // Nothing at all on standard output when no page gave a definition: an
     // import reading it then refuses instead of emptying the sites file.
-    if (!sites.isEmpty() && !WriteStdout(SitesText(sites, options.format))) {
+    if (!sites.isEmpty() && !WriteStdout(ExportText(SiteSchema(), sites, options.format))) {
         PrintWebError(QStringLiteral("cannot write to standard output"));
         return ExitRefused;
     }
