@@ -143,16 +143,24 @@ FileOutcome ReadLogInto(const QString &basePath) {
     return {};
 }
 
-FileOutcome RemoveLine(const QString &basePath, const QString &url) {
-    QString path;
+// Reads an existing log whole; `path` stays empty when there is no log,
+// which the line edits below leave alone.
+FileOutcome ReadExistingLog(const QString &basePath, QString &path, QByteArray &bytes) {
     FileOutcome outcome = LogFilePath(basePath, path);
     if (!outcome.ok)
         return outcome;
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path)) {
+        path.clear();
         return {};
+    }
+    return ReadWholeFile(path, bytes);
+}
+
+FileOutcome RemoveLine(const QString &basePath, const QString &url) {
+    QString path;
     QByteArray bytes;
-    outcome = ReadWholeFile(path, bytes);
-    if (!outcome.ok)
+    const FileOutcome outcome = ReadExistingLog(basePath, path, bytes);
+    if (!outcome.ok || path.isEmpty())
         return outcome;
     const QString domain = GetDomain(url);
     LineReader lines(bytes);
@@ -170,14 +178,9 @@ FileOutcome RemoveLine(const QString &basePath, const QString &url) {
 
 FileOutcome AppendLine(const QString &basePath, const QString &url) {
     QString path;
-    FileOutcome outcome = LogFilePath(basePath, path);
-    if (!outcome.ok)
-        return outcome;
-    if (!QFileInfo::exists(path))
-        return {};
     QByteArray bytes;
-    outcome = ReadWholeFile(path, bytes);
-    if (!outcome.ok)
+    const FileOutcome outcome = ReadExistingLog(basePath, path, bytes);
+    if (!outcome.ok || path.isEmpty())
         return outcome;
     if (!bytes.isEmpty() && !bytes.endsWith('\n'))
         bytes += "\r\n";
