@@ -35,9 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     SetSettingsPath(QString());
     SetCodePage(DefaultCodePage);
 
-    // A value the file can hold: one line of text in the code page.
-    const QString value =
-        FromCodePage(bytes.left(64)).remove('\r').remove('\n').remove(QChar(0)).trimmed();
+    // A value the file can hold: one line of text in the code page, without
+    // quotes (a quoted value reads back unquoted, as private profiles do).
+    const QString value = FromCodePage(bytes.left(64))
+                              .remove('\r')
+                              .remove('\n')
+                              .remove(QChar(0))
+                              .remove('"')
+                              .trimmed();
     ini.WriteString("fuzz", "probe", value);
     FUZZ_CHECK(ini.ReadString("fuzz", "probe", "<none>") == value);
     for (qsizetype i = 0; i < before.size(); ++i)
