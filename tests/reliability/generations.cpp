@@ -41,9 +41,9 @@ TStringsite GenerationSite(int generation, int index) {
 TStringprofile GenerationProfile(int generation, int index) {
     TStringprofile p;
     int field = 0;
-    for (const FieldSpec<TStringprofile> &spec : ProfileSchema()) {
-        const auto member = std::get<QString TStringprofile::*>(spec.member);
-        p.*member = Stamp(generation, index, field++, spec.capacity);
+    for (const FieldSpec<TStringprofile> &column : ProfileSchema()) {
+        const auto member = std::get<QString TStringprofile::*>(column.member);
+        p.*member = Stamp(generation, index, field++, column.capacity);
     }
     return p;
 }
