@@ -6,11 +6,11 @@
 #include "global.h"
 #include "inifile.h"
 #include "recorder.h"
+#include "runprocess.h"
 #include "workdir.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -34,21 +34,8 @@ TStringsite SiteWithPassword() {
     return site;
 }
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Outcome KelvaneData(const QStringList &args, const QByteArray &input = {}) {
-    QProcess process;
-    process.start(KELVANE_DATA_EXE, args);
-    EXPECT_TRUE(process.waitForStarted());
-    process.write(input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+ProcessOutcome KelvaneData(const QStringList &args, const QByteArray &input = {}) {
+    return RunProcess(KELVANE_DATA_EXE, args, input);
 }
 
 class Secrets : public ::testing::Test {
@@ -78,9 +65,10 @@ TEST_F(Secrets, EveryFileIsCreatedOwnerOnlyUnderUmask022) {
         {"kelvane.ini", [] { IniFile("kelvane.ini").WriteInteger("log", "profile", 1); }},
         {"Imported.qsf",
          [] {
-             Outcome made = KelvaneData({"import", "sites", "--file", "Imported.qsf"},
-                                        "name,url,category,submitted,period,field,value,login,"
-                                        "loginurl,userfield,passfield,username,password\r\n");
+             ProcessOutcome made =
+                 KelvaneData({"import", "sites", "--file", "Imported.qsf"},
+                             "name,url,category,submitted,period,field,value,login,"
+                             "loginurl,userfield,passfield,username,password\r\n");
              EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
          }},
     };
@@ -96,13 +84,13 @@ TEST_F(Secrets, ExportLeavesPasswordsOutUnlessAsked) {
     Sites = {SiteWithPassword()};
     SaveSites();
     for (const char *format : {"csv", "json"}) {
-        const Outcome hidden = KelvaneData({"export", "sites", "--format", format});
+        const ProcessOutcome hidden = KelvaneData({"export", "sites", "--format", format});
         ASSERT_EQ(hidden.exitCode, 0) << hidden.err.toStdString();
         EXPECT_TRUE(hidden.out.contains("ann")) << "the export holds the records";
         EXPECT_FALSE(hidden.out.contains(Password.toUtf8())) << format;
         EXPECT_FALSE(hidden.err.contains(Password.toUtf8())) << format;
 
-        const Outcome shown =
+        const ProcessOutcome shown =
             KelvaneData({"export", "sites", "--format", format, "--with-passwords"});
         ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
         EXPECT_TRUE(shown.out.contains(Password.toUtf8())) << format;
@@ -125,7 +113,7 @@ TEST_F(Secrets, RefusedImportsDoNotRepeatThePassword) {
         {"json", "[{\"password\":\"" + foreign + "\",\"url\":5}]"},
     };
     for (const auto &[format, input] : inputs) {
-        const Outcome refused = KelvaneData({"import", "sites", "--format", format}, input);
+        const ProcessOutcome refused = KelvaneData({"import", "sites", "--format", format}, input);
         EXPECT_EQ(refused.exitCode, 1) << input.toStdString();
         EXPECT_FALSE(refused.err.isEmpty());
         EXPECT_FALSE(refused.err.contains(Password.toUtf8())) << refused.err.toStdString();
@@ -141,7 +129,7 @@ TEST_F(Secrets, FailedSaveMessagesHoldNoPassword) {
     QFile plain("plain.txt");
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
-    const Outcome refused =
+    const ProcessOutcome refused =
         KelvaneData({"import", "sites", "--file", "plain.txt/inside.qsf"},
                     "name,url,category,submitted,period,field,value,login,loginurl,"
                     "userfield,passfield,username,password\r\nB,u,0,0,0,,,true,,,,ann," +

@@ -1,5 +1,6 @@
 #include "datafiles.h"
 #include "global.h"
+#include "runprocess.h"
 #include "workdir.h"
 
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,15 +19,8 @@ struct Outcome {
 };
 
 Outcome KelvaneData(const QStringList &args, const QByteArray &input = {}) {
-    QProcess process;
-    process.start(KELVANE_DATA_EXE, args);
-    EXPECT_TRUE(process.waitForStarted());
-    process.write(input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    ProcessOutcome run = RunProcess(KELVANE_DATA_EXE, args, input);
+    return {run.exitCode, run.out, QString::fromLocal8Bit(run.err)};
 }
 
 QByteArray ReadBytes(const QString &path) {
