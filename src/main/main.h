@@ -90,7 +90,7 @@ private:
 
     // Submission workflow helpers (main_workflow.cpp).
     Browser &browser() const;
-    void SelectRow(int row, bool navigate);
+    void StepRow(int delta, bool navigate);
     void FillFromProfile();
     void FillLoginInfo();
 

@@ -46,11 +46,15 @@ Browser &TForm1::browser() const {
     return *browserPane()->browser();
 }
 
-void TForm1::SelectRow(int row, bool navigate) {
+// Moves the selection one row without wrapping round; Go to Site when asked.
+void TForm1::StepRow(int delta, bool navigate) {
+    const int row = SelectedRow() + delta;
+    if (row < 0 || row >= ui->ListBox1->count())
+        return;
     ui->ListBox1->setCurrentRow(row);
     ShowSiteInfo(row);
-    if (navigate && ValidSite(SelectedSite()))
-        browser().Navigate(Sites[SelectedSite()].url);
+    if (navigate)
+        BitBtn1Click();
 }
 
 void TForm1::BitBtn1Click() {
@@ -59,31 +63,19 @@ void TForm1::BitBtn1Click() {
 }
 
 void TForm1::BitBtn2Click() {
-    const int row = SelectedRow();
-    if (row <= 0)
-        return;
-    SelectRow(row - 1, true);
+    StepRow(-1, true);
 }
 
 void TForm1::BitBtn3Click() {
-    const int row = SelectedRow();
-    if (row >= ui->ListBox1->count() - 1)
-        return;
-    SelectRow(row + 1, true);
+    StepRow(+1, true);
 }
 
 void TForm1::BitBtn7Click() {
-    const int row = SelectedRow();
-    if (row <= 0)
-        return;
-    SelectRow(row - 1, false);
+    StepRow(-1, false);
 }
 
 void TForm1::BitBtn8Click() {
-    const int row = SelectedRow();
-    if (row >= ui->ListBox1->count() - 1)
-        return;
-    SelectRow(row + 1, false);
+    StepRow(+1, false);
 }
 
 void TForm1::ListBox1DblClick() {

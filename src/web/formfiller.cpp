@@ -53,32 +53,31 @@ static void fillForm(HtmlForm &form, const TStringsite &site, int profileindex) 
     }
 }
 
-void FillForms(HtmlDocument *document, int siteindex, int profileindex) {
+// Runs `fill` on every form of the document, in order.
+template <typename Fill> static void ForEachForm(HtmlDocument *document, Fill fill) {
     if (!document)
         return;
-    for (int f = 0; f < FormCount(*document); ++f) {
-        HtmlForm *form = GetForm(*document, f);
-        if (!form)
-            continue;
+    for (int f = 0; f < FormCount(*document); ++f)
+        if (HtmlForm *form = GetForm(*document, f))
+            fill(*form);
+}
+
+void FillForms(HtmlDocument *document, int siteindex, int profileindex) {
+    ForEachForm(document, [&](HtmlForm &form) {
         try {
-            fillForm(*form, Sites.at(siteindex), profileindex);
+            fillForm(form, Sites.at(siteindex), profileindex);
         } catch (const std::exception &) {
             // A failing form is given up; the next one starts afresh.
         }
-    }
+    });
 }
 
 void FillLoginWith(HtmlDocument *document, const QString &userfield, const QString &passfield,
                    const QString &username, const QString &password) {
-    if (!document)
-        return;
-    for (int f = 0; f < FormCount(*document); ++f) {
-        HtmlForm *form = GetForm(*document, f);
-        if (!form)
-            continue;
-        SetField(*form, userfield, username);
-        SetField(*form, passfield, password);
-    }
+    ForEachForm(document, [&](HtmlForm &form) {
+        SetField(form, userfield, username);
+        SetField(form, passfield, password);
+    });
 }
 
 void FillLogin(HtmlDocument *document, int siteindex) {
