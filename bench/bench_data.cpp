@@ -1,8 +1,8 @@
 // The data layer at full size (10,000 sites, 1,000 profiles) beside its floor:
 // the same bytes moved with one plain write or read.
 
-#include "datafiles.h"
-#include "global.h"
+#include "global/datafiles.h"
+#include "global/global.h"
 
 #include <QDir>
 #include <QFile>

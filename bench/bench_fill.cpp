@@ -2,9 +2,9 @@
 // the last value written, against the floor of one script call that writes
 // the same values directly.
 
-#include "browser.h"
-#include "formfiller.h"
-#include "global.h"
+#include "global/global.h"
+#include "web/browser.h"
+#include "web/formfiller.h"
 
 #include <QApplication>
 #include <QEventLoop>

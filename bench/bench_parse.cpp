@@ -2,7 +2,7 @@
 // build the site definition, against the floor of the engine loading the
 // same pages with no script call at all.
 
-#include "parsepage.h"
+#include "web/pageloader.h"
 
 #include <QApplication>
 #include <QDir>

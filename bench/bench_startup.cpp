@@ -1,8 +1,8 @@
 // Start-up: every window created and the main window shown until its first
 // paint, with 10,000 sites and 1,000 profiles, against the floor of an empty
 // browser window shown the same way.
-#include "forms.h"
-#include "main.h"
+#include "main/forms.h"
+#include "main/main.h"
 #include "startup_data.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // lists every site at start-up and selects a row and a profile.
 #pragma once
 
-#include "global.h"
-#include "inifile.h"
+#include "global/global.h"
+#include "global/inifile.h"
 
 #include <QDir>
 #include <QTemporaryDir>

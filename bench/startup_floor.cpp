@@ -1,7 +1,7 @@
 // The floor of the whole-process start-up benchmark: an empty browser view in
 // a maximised window, saved and quit by the same screenshot mode as kelvane
 // (KELVANE_SCREENSHOT names the PNG file).
-#include "screenshot.h"
+#include "app/screenshot.h"
 
 #include <QApplication>
 #include <QVBoxLayout>

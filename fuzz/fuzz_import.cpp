@@ -3,10 +3,10 @@
 // back to the same records.
 
 #include "fuzzsupport.h"
-#include "records.h"
+#include "global/records.h"
 
-// The import steps are private to the command's source file.
-#include "datacommands.cpp"
+#include "tools/exporttext.h"
+#include "tools/importtext.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 // The settings file reader over arbitrary bytes; writing one value reads
 // back as written and leaves the other values as they were.
 
-#include "codepage.h"
 #include "fuzzsupport.h"
-#include "inifile.h"
+#include "global/codepage.h"
+#include "global/inifile.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // with sites whose domains are the keys the log names.
 
 #include "fuzzsupport.h"
-#include "global.h"
+#include "global/global.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // the record, and whatever a record reads as is saved and read back unchanged.
 
 #include "fuzzsupport.h"
-#include "records.h"
+#include "global/records.h"
 
 #include <cstdint>
 #include <cstring>

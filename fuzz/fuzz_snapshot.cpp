@@ -2,7 +2,7 @@
 // script built from what it read.
 
 #include "fuzzsupport.h"
-#include "pagedocument.h"
+#include "web/pagedocument.h"
 
 #include <cstdint>
 

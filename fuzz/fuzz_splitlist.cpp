@@ -2,7 +2,7 @@
 // gives the items back when none holds a bar or a NUL.
 
 #include "fuzzsupport.h"
-#include "global.h"
+#include "global/global.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // Shared pieces of the fuzz targets: a quiet reporter and a private working
 // folder for targets that go through files.
 
-#include "report.h"
+#include "global/report.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "checkprevious.h"
+#include "app/checkprevious.h"
 
-#include "report.h"
+#include "global/report.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,8 +1,8 @@
-#include "demo.h"
+#include "app/demo.h"
 
-#include "global.h"
-#include "inifile.h"
-#include "report.h"
+#include "global/global.h"
+#include "global/inifile.h"
+#include "global/report.h"
 
 #include <QDir>
 #include <QDirIterator>

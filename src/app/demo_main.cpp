@@ -4,8 +4,8 @@
 // that will run there; an installed one keeps its settings per user), by
 // default FOLDER/kelvane.ini.
 
-#include "demo.h"
-#include "inifile.h"
+#include "app/demo.h"
+#include "global/inifile.h"
 
 #include <QCoreApplication>
 #include <QDir>

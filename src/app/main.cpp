@@ -1,13 +1,13 @@
-#include "main.h"
-#include "About.h"
-#include "application.h"
-#include "checkprevious.h"
-#include "codepage.h"
-#include "forms.h"
-#include "messagebox.h"
-#include "report.h"
-#include "screenshot.h"
-#include "stopsignals.h"
+#include "main/main.h"
+#include "app/checkprevious.h"
+#include "app/screenshot.h"
+#include "app/stopsignals.h"
+#include "global/codepage.h"
+#include "global/report.h"
+#include "main/About.h"
+#include "main/forms.h"
+#include "ui/application.h"
+#include "ui/messagebox.h"
 
 #include <QScreen>
 #include <QStyle>

@@ -1,15 +1,15 @@
-#include "Login.h"
+#include "editors/Login.h"
 
-#include "application.h"
-#include "browser.h"
-#include "browserpane.h"
-#include "formfiller.h"
-#include "forms.h"
-#include "global.h"
-#include "main.h"
-#include "mainlock.h"
-#include "typinglimit.h"
+#include "editors/mainlock.h"
+#include "editors/typinglimit.h"
+#include "global/global.h"
+#include "main/forms.h"
+#include "main/main.h"
+#include "ui/application.h"
 #include "ui_Login.h"
+#include "web/browser.h"
+#include "web/browserpane.h"
+#include "web/formfiller.h"
 
 #include <QPointer>
 
@@ -39,6 +39,12 @@ void TForm7::showEvent(QShowEvent *event) {
 void TForm7::done(int result) {
     QDialog::done(result);
     SetMainWindowEnabled(true);
+}
+
+void TForm7::Ask(const QString &username, const QString &password) {
+    ui->Edit1->setText(username);
+    ui->Edit2->setText(password);
+    show();
 }
 
 void TForm7::Button3Click() {

@@ -14,7 +14,8 @@ public:
     explicit TForm7(QWidget *parent = nullptr);
     ~TForm7() override;
 
-    Ui::TForm7 *ui;
+    // Shows the dialog holding what the site already knows.
+    void Ask(const QString &username, const QString &password);
 
     // Longest user name or password the sites file keeps.
     static constexpr int LoginTextLimit = 30;
@@ -27,5 +28,7 @@ protected:
     void done(int result) override;             // enables it again
 
 private:
+    Ui::TForm7 *ui;
+
     void storeAndClose(int site);
 };

@@ -1,15 +1,14 @@
-#include "Profile.h"
+#include "editors/Profile.h"
 
-#include "Site.h"
-#include "forms.h"
-#include "global.h"
-#include "inifile.h"
-#include "main.h"
-#include "mainlock.h"
-#include "report.h"
-#include "typinglimit.h"
+#include "editors/Site.h"
+#include "editors/mainlock.h"
+#include "editors/typinglimit.h"
+#include "global/global.h"
+#include "global/inifile.h"
+#include "global/report.h"
+#include "main/forms.h"
+#include "main/main.h"
 #include "ui_Profile.h"
-#include "ui_main.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -190,6 +189,13 @@ void TForm6::SetCaptionsBold(QLabel *hovered) {
     }
 }
 
+void TForm6::SetNameEditable(bool editable) {
+    ui->PageControl1->setCurrentWidget(editable ? ui->TabSheet1 : ui->TabSheet2);
+    ui->Edit19->setEnabled(editable);
+    if (editable)
+        ui->Edit19->setFocus();
+}
+
 void TForm6::ShowNameTab() {
     ui->PageControl1->setCurrentWidget(ui->TabSheet1);
     ui->Edit19->setFocus();
@@ -237,14 +243,8 @@ bool TForm6::AddProfile(const TStringprofile &profile) {
         return false;
     }
     Profiles.append(profile);
-    QComboBox *box = Form1->ui->ComboBox2;
-    {
-        // The log does not exist yet: the box's change handling runs below.
-        const QSignalBlocker quiet(box);
-        box->addItem(profile.profilename);
-        box->setCurrentIndex(box->count() - 1);
-    }
-    CreateLog(QStringLiteral("log/") + box->currentText());
+    Form1->AddProfileEntry(profile.profilename);
+    CreateLog(QStringLiteral("log/") + profile.profilename);
     Form1->ComboBox2Change();
     return true;
 }
@@ -265,7 +265,7 @@ bool TForm6::ReplaceProfile(const TStringprofile &profile) {
             return false;
     }
     Profiles[index] = profile;
-    Form1->ui->ComboBox2->setItemText(index, profile.profilename);
+    Form1->RenameProfileEntry(index, profile.profilename);
     return true;
 }
 

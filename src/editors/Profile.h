@@ -1,6 +1,6 @@
 #pragma once
 
-#include "types.h"
+#include "global/types.h"
 
 #include <QDialog>
 #include <QString>
@@ -22,12 +22,13 @@ public:
     explicit TForm6(QWidget *parent = nullptr);
     ~TForm6() override;
 
-    Ui::TForm6 *ui;
-
     // Every box empty except the three address boxes, which read "http://".
     void ClearBoxes();
     void ShowProfile(const TStringprofile &profile);
     TStringprofile ProfileFromBoxes() const;
+    // Adding: the name tab, the name box enabled and focused. Editing: the
+    // details tab, the name box locked (a profile's name names its log).
+    void SetNameEditable(bool editable);
 
     void Button1Click(); // Save
     void Button2Click(); // Cancel
@@ -39,6 +40,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    Ui::TForm6 *ui;
+    friend struct EditorTestAccess; // until the tests find controls by name
+
     void FormCreate();
     void FitTabsToWidth();
     void WriteDisplayNames();

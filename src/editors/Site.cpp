@@ -1,16 +1,15 @@
-#include "Site.h"
+#include "editors/Site.h"
 
-#include "forms.h"
-#include "global.h"
-#include "inifile.h"
-#include "main.h"
-#include "mainlock.h"
-#include "parser.h"
-#include "report.h"
-#include "typinglimit.h"
+#include "editors/mainlock.h"
+#include "editors/parser.h"
+#include "editors/typinglimit.h"
+#include "editors/unit9.h"
+#include "global/global.h"
+#include "global/inifile.h"
+#include "global/report.h"
+#include "main/forms.h"
+#include "main/main.h"
 #include "ui_Site.h"
-#include "ui_main.h"
-#include "unit9.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -96,18 +95,6 @@ bool IsBareScheme(const QString &url) {
 
 QString Counter(const QString &text, int limit) {
     return QStringLiteral("(%1/%2 chars)").arg(StoredLength(text)).arg(limit);
-}
-
-QStringList ProfileBoxEntries() {
-    QStringList entries;
-    const QComboBox *box = Form1->ui->ComboBox2;
-    for (int i = 0; i < box->count(); ++i)
-        entries.append(box->itemText(i));
-    return entries;
-}
-
-int ShownCategory() {
-    return Form1->ui->ComboBox3->currentIndex();
 }
 
 } // namespace
@@ -362,12 +349,11 @@ bool TForm5::AddSite(const TStringsite &site) {
         return false;
     }
     Sites.append(site);
-    for (const QString &profile : ProfileBoxEntries())
+    for (const QString &profile : Form1->ProfileNames())
         AppendToLog(QStringLiteral("log/") + profile, site.url);
-    if (ShownCategory() == site.category) {
-        Form1->ui->ListBox1->addItem(site.name);
+    if (Form1->ShownCategory() == site.category) {
         CategoryView.append(qint32(Sites.size() - 1));
-        Form1->UpdateSiteCount();
+        Form1->AppendSiteRow(site.name);
     }
     return true;
 }
@@ -386,21 +372,69 @@ bool TForm5::ReplaceSite(TStringsite site) {
         return false;
     }
     Sites[index] = site;
-    QListWidget *list = Form1->ui->ListBox1;
-    if (ShownCategory() == site.category) {
-        list->item(row)->setText(site.name);
-        Form1->ShowSiteInfo(row);
+    if (Form1->ShownCategory() == site.category) {
+        Form1->RenameSiteRow(row, site.name);
         return true;
     }
     ShrinkCategoryView(row, ShrinkMode::Edit);
-    delete list->takeItem(row);
-    list->setCurrentRow(row < list->count() ? row : list->count() - 1);
-    Form1->UpdateSiteCount();
-    if (list->currentRow() >= 0)
-        Form1->ShowSiteInfo(list->currentRow());
-    else
-        Form1->ClearSiteInfo();
+    Form1->RemoveSiteRow(row);
     return true;
+}
+
+void TForm5::LoadForAdd(int category) {
+    setWindowTitle(QStringLiteral("Add Site"));
+    ui->Edit1->clear();
+    ui->Edit2->setText(QStringLiteral("http://"));
+    ui->Edit8->setText(QStringLiteral("0"));
+    ui->Memo1->clear();
+    ui->Memo2->clear();
+    ui->ComboBox1->setCurrentIndex(category);
+    ui->CheckBox1->setChecked(false);
+}
+
+void TForm5::LoadForEdit(const TStringsite &site) {
+    setWindowTitle(QStringLiteral("Edit Site"));
+    ui->Edit1->setText(site.name);
+    ui->Edit2->setText(site.url);
+    ui->ComboBox1->setCurrentIndex(site.category);
+    ui->Edit8->setText(QString::number(site.period));
+    ui->Memo1->setPlainText(site.field);
+    ui->Memo2->setPlainText(site.value);
+    // The check box first: checking it puts "http://" into Login URL.
+    ui->CheckBox1->setChecked(site.login);
+    if (site.login) {
+        ui->Edit5->setText(site.userfield);
+        ui->Edit6->setText(site.passfield);
+        ui->Edit3->setText(site.username);
+        ui->Edit4->setText(site.password);
+        ui->Edit7->setText(site.loginurl);
+    }
+}
+
+void TForm5::TakeAddress(const QString &name, const QString &url) {
+    ui->Edit1->setText(name);
+    ui->Edit2->setText(url);
+}
+
+void TForm5::TakeFields(const QString &fields) {
+    const QString existing = ui->Memo1->toPlainText();
+    const QString merged = existing.isEmpty() ? fields : existing + QLatin1Char(',') + fields;
+    ui->Memo1->setPlainText(MergeFieldList(merged));
+}
+
+void TForm5::TakeLogin(const QString &loginurl, const QString &userfield,
+                       const QString &passfield) {
+    ui->CheckBox1->setChecked(true);
+    ui->Edit7->setText(loginurl);
+    if (userfield.isEmpty() && passfield.isEmpty())
+        return;
+    ui->Edit5->setText(userfield);
+    ui->Edit6->setText(passfield);
+}
+
+void TForm5::SetFieldLists(const QString &fields, const QString &values) {
+    ui->Memo1->setPlainText(fields);
+    ui->Memo2->setPlainText(values);
 }
 
 void TForm5::showEvent(QShowEvent *event) {

@@ -1,7 +1,7 @@
-#include "mainlock.h"
+#include "editors/mainlock.h"
 
-#include "forms.h"
-#include "main.h"
+#include "main/forms.h"
+#include "main/main.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "typinglimit.h"
+#include "editors/typinglimit.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -15,8 +15,6 @@ public:
     explicit TForm9(QWidget *parent = nullptr);
     ~TForm9() override;
 
-    Ui::TForm9 *ui;
-
     // Row (from 1) of the cell most recently selected in this run; 0 = none.
     static int LastSelectedRow;
 
@@ -34,6 +32,9 @@ protected:
     void done(int result) override;
 
 private:
+    Ui::TForm9 *ui;
+    friend struct EditorTestAccess; // until the tests find controls by name
+
     void Clear();
     void AppendRow(const QString &key, const QString &value);
     void EnsureBlankRow();

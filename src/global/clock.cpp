@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "global/clock.h"
 
 #include <cmath>
 

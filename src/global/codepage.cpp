@@ -1,6 +1,6 @@
-#include "codepage.h"
+#include "global/codepage.h"
 
-#include "inifile.h"
+#include "global/inifile.h"
 
 #include <array>
 #include <cerrno>

@@ -1,8 +1,8 @@
-#include "datafiles.h"
+#include "global/datafiles.h"
 
-#include "global.h"
-#include "records.h"
-#include "report.h"
+#include "global/global.h"
+#include "global/records.h"
+#include "global/report.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 // Loading and saving a table from and to a given data file. LoadSites and
 // friends in global.h wrap these for the working folder's files and report.
 
-#include "fileio.h"
-#include "types.h"
+#include "global/fileio.h"
+#include "global/types.h"
 
 // On success the table holds the file's whole records. When the file cannot
 // be opened the table is left as it was; when a record cannot be read the

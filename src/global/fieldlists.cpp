@@ -1,6 +1,6 @@
-#include "domainkey.h"
-#include "global.h"
-#include "report.h"
+#include "global/domainkey.h"
+#include "global/global.h"
+#include "global/report.h"
 
 #include <new>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "fileio.h"
+#include "global/fileio.h"
 
 #include <QFile>
 #include <QFileInfo>

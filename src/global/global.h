@@ -3,7 +3,7 @@
 // The data layer: tables, data files, submission logs, field lists and
 // variables. Qt6::Core only; failures are reported through Reporter.
 
-#include "types.h"
+#include "global/types.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "inifile.h"
+#include "global/inifile.h"
 
-#include "codepage.h"
-#include "fileio.h"
-#include "report.h"
+#include "global/codepage.h"
+#include "global/fileio.h"
+#include "global/report.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "records.h"
+#include "global/records.h"
 
-#include "codepage.h"
+#include "global/codepage.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 // strings ("short strings") in the data code page, little-endian numbers, no
 // alignment. Long texts spread over k consecutive 255-byte slots.
 
-#include "types.h"
+#include "global/types.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,4 +1,4 @@
-#include "report.h"
+#include "global/report.h"
 
 #include <cstdio>
 

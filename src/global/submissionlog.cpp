@@ -1,8 +1,8 @@
-#include "codepage.h"
-#include "domainkey.h"
-#include "fileio.h"
-#include "global.h"
-#include "report.h"
+#include "global/codepage.h"
+#include "global/domainkey.h"
+#include "global/fileio.h"
+#include "global/global.h"
+#include "global/report.h"
 
 #include <QDir>
 #include <QFileInfo>

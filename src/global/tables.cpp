@@ -1,4 +1,4 @@
-#include "global.h"
+#include "global/global.h"
 
 QList<TStringsite> Sites;
 QList<TStringprofile> Profiles;

@@ -1,8 +1,8 @@
-#include "About.h"
+#include "main/About.h"
 
-#include "global.h"
-#include "opener.h"
-#include "pictures.h"
+#include "global/global.h"
+#include "ui/opener.h"
+#include "ui/pictures.h"
 #include "ui_About.h"
 
 #include <QMouseEvent>

@@ -15,8 +15,6 @@ public:
     explicit TForm3(QWidget *parent = nullptr);
     ~TForm3() override;
 
-    Ui::TForm3 *ui;
-
     void Label2Click(); // home link
     void Label3Click(); // Close
 
@@ -25,5 +23,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    Ui::TForm3 *ui;
+
     void SetLinkColour(QLabel *link, const QColor &colour);
 };

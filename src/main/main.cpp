@@ -1,22 +1,22 @@
-#include "main.h"
+#include "main/main.h"
 
-#include "About.h"
-#include "Login.h"
-#include "Profile.h"
-#include "Site.h"
-#include "browserpane.h"
-#include "clock.h"
-#include "forms.h"
-#include "global.h"
-#include "inifile.h"
-#include "opener.h"
-#include "parser.h"
-#include "pictures.h"
-#include "report.h"
-#include "sitelist.h"
-#include "skins.h"
+#include "editors/Login.h"
+#include "editors/Profile.h"
+#include "editors/Site.h"
+#include "editors/parser.h"
+#include "editors/unit9.h"
+#include "global/clock.h"
+#include "global/global.h"
+#include "global/inifile.h"
+#include "global/report.h"
+#include "main/About.h"
+#include "main/forms.h"
+#include "main/sitelist.h"
+#include "ui/opener.h"
+#include "ui/pictures.h"
+#include "ui/skins.h"
 #include "ui_main.h"
-#include "unit9.h"
+#include "web/browserpane.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -99,16 +99,21 @@ void TForm1::FormCreate() {
         ShowSiteInfo(siteRow);
 
     LoadProfiles();
-    QStringList names;
-    names.reserve(Profiles.size());
-    for (const TStringprofile &entry : Profiles)
-        names.append(entry.profilename);
-    ui->ComboBox2->addItems(names);
+    FillProfileBox();
     SelectIfExists(ui->ComboBox2, profile);
 
     ui->CheckBox1->setChecked(autoFill);
     ui->CheckBox2->setChecked(autoLogin);
     LoadSkins(skin);
+}
+
+void TForm1::FillProfileBox() {
+    QStringList names;
+    names.reserve(Profiles.size());
+    for (const TStringprofile &entry : Profiles)
+        names.append(entry.profilename);
+    ui->ComboBox2->clear();
+    ui->ComboBox2->addItems(names);
 }
 
 void TForm1::LoadSkins(int storedSkin) {

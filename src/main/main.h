@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace Ui {
@@ -31,14 +32,26 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    Ui::TForm1 *ui;
-
     // Row selected in the site list, -1 when none.
     int SelectedRow() const;
     // Index in Sites of the selected row's site, -1 when none.
     int SelectedSite() const;
     // Entry selected in the profile box (= index in Profiles), -1 when none.
     int SelectedProfile() const;
+
+    // The profile box's entries, in order (one per profile).
+    QStringList ProfileNames() const;
+    // The category box's choice.
+    int ShownCategory() const;
+    // The site list's rows, kept in step with CategoryView by the callers.
+    void AppendSiteRow(const QString &name);
+    void RenameSiteRow(int row, const QString &name);
+    void RemoveSiteRow(int row);
+    // The profile box: a new entry, selected without the change handling.
+    void AddProfileEntry(const QString &name);
+    void RenameProfileEntry(int index, const QString &name);
+    // The profile box rebuilt from Profiles, keeping the selected position.
+    void ReloadProfileBox();
 
     void ShowSiteInfo(int row);
     void ClearSiteInfo();
@@ -82,10 +95,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    Ui::TForm1 *ui;
+    friend struct EditorTestAccess; // until the tests find controls by name
+
     void FormCreate();
     void ConnectControls();
     void RestoreSettings();
     void LoadSkins(int storedSkin);
+    void FillProfileBox();
     void SaveSettings();
 
     // Submission workflow helpers (main_workflow.cpp).

@@ -1,13 +1,11 @@
-#include "main.h"
+#include "main/main.h"
 
-#include "Profile.h"
-#include "Site.h"
-#include "datafiles.h"
-#include "forms.h"
-#include "global.h"
-#include "report.h"
-#include "ui_Profile.h"
-#include "ui_Site.h"
+#include "editors/Profile.h"
+#include "editors/Site.h"
+#include "global/datafiles.h"
+#include "global/global.h"
+#include "global/report.h"
+#include "main/forms.h"
 #include "ui_main.h"
 
 #include <QDialog>
@@ -142,28 +140,13 @@ void RestoreProfiles(TForm1 &main) {
     }
     Profiles = restored;
     SaveProfiles();
-    const int previous = main.SelectedProfile();
-    QComboBox *box = main.ui->ComboBox2;
-    box->clear();
-    for (const TStringprofile &profile : Profiles)
-        box->addItem(profile.profilename);
-    const int count = box->count();
-    box->setCurrentIndex(previous >= 0 && previous < count ? previous : (count > 0 ? 0 : -1));
-    main.ComboBox2Change();
+    main.ReloadProfileBox();
 }
 
 } // namespace
 
 void TForm1::Button7Click() {
-    Ui::TForm5 *site = Form5->ui;
-    Form5->setWindowTitle(QStringLiteral("Add Site"));
-    site->Edit1->clear();
-    site->Edit2->setText(QStringLiteral("http://"));
-    site->Edit8->setText(QStringLiteral("0"));
-    site->Memo1->clear();
-    site->Memo2->clear();
-    site->ComboBox1->setCurrentIndex(ui->ComboBox3->currentIndex());
-    site->CheckBox1->setChecked(false);
+    Form5->LoadForAdd(ui->ComboBox3->currentIndex());
     ShowOnScreenCentre(Form5);
 }
 
@@ -173,24 +156,7 @@ void TForm1::Button8Click() {
         Report(ReportKind::Warning, QStringLiteral("Please Select Item"));
         return;
     }
-    const TStringsite &s = Sites.at(index);
-    Ui::TForm5 *site = Form5->ui;
-    Form5->setWindowTitle(QStringLiteral("Edit Site"));
-    site->Edit1->setText(s.name);
-    site->Edit2->setText(s.url);
-    site->ComboBox1->setCurrentIndex(s.category);
-    site->Edit8->setText(QString::number(s.period));
-    site->Memo1->setPlainText(s.field);
-    site->Memo2->setPlainText(s.value);
-    // The check box first: checking it puts "http://" into Login URL.
-    site->CheckBox1->setChecked(s.login);
-    if (s.login) {
-        site->Edit5->setText(s.userfield);
-        site->Edit6->setText(s.passfield);
-        site->Edit3->setText(s.username);
-        site->Edit4->setText(s.password);
-        site->Edit7->setText(s.loginurl);
-    }
+    Form5->LoadForEdit(Sites.at(index));
     ShowOnScreenCentre(Form5);
 }
 
@@ -209,9 +175,33 @@ void TForm1::Button9Click() {
         RemoveFromLog(LogBase(ui->ComboBox2->itemText(i)), Sites.at(index).url);
     DeleteSite(index);
     ShrinkCategoryView(row, ShrinkMode::Delete);
+    RemoveSiteRow(row);
+}
+
+QStringList TForm1::ProfileNames() const {
+    QStringList names;
+    for (int i = 0; i < ui->ComboBox2->count(); ++i)
+        names.append(ui->ComboBox2->itemText(i));
+    return names;
+}
+
+int TForm1::ShownCategory() const {
+    return ui->ComboBox3->currentIndex();
+}
+
+void TForm1::AppendSiteRow(const QString &name) {
+    ui->ListBox1->addItem(name);
+    UpdateSiteCount();
+}
+
+void TForm1::RenameSiteRow(int row, const QString &name) {
+    ui->ListBox1->item(row)->setText(name);
+    ShowSiteInfo(row);
+}
+
+void TForm1::RemoveSiteRow(int row) {
     delete ui->ListBox1->takeItem(row);
-    const int count = ui->ListBox1->count();
-    ui->ListBox1->setCurrentRow(count == row ? row - 1 : row);
+    ui->ListBox1->setCurrentRow(std::min(row, ui->ListBox1->count() - 1));
     UpdateSiteCount();
     if (SelectedRow() >= 0)
         ShowSiteInfo(SelectedRow());
@@ -219,13 +209,32 @@ void TForm1::Button9Click() {
         ClearSiteInfo();
 }
 
+void TForm1::ReloadProfileBox() {
+    const int previous = SelectedProfile();
+    FillProfileBox();
+    const int count = ui->ComboBox2->count();
+    ui->ComboBox2->setCurrentIndex(previous >= 0 && previous < count ? previous
+                                                                     : (count > 0 ? 0 : -1));
+    ComboBox2Change();
+}
+
+void TForm1::AddProfileEntry(const QString &name) {
+    // The new profile's log does not exist yet: the caller creates it, then
+    // runs the box's change handling.
+    const QSignalBlocker quiet(ui->ComboBox2);
+    ui->ComboBox2->addItem(name);
+    ui->ComboBox2->setCurrentIndex(ui->ComboBox2->count() - 1);
+}
+
+void TForm1::RenameProfileEntry(int index, const QString &name) {
+    ui->ComboBox2->setItemText(index, name);
+}
+
 void TForm1::Button4Click() {
     Form6->ClearBoxes();
     Form6->setWindowTitle(QStringLiteral("Add Profile"));
     ShowOnScreenCentre(Form6);
-    Form6->ui->PageControl1->setCurrentWidget(Form6->ui->TabSheet1);
-    Form6->ui->Edit19->setEnabled(true);
-    Form6->ui->Edit19->setFocus();
+    Form6->SetNameEditable(true);
 }
 
 void TForm1::Button5Click() {
@@ -237,8 +246,7 @@ void TForm1::Button5Click() {
     Form6->ShowProfile(Profiles.at(index));
     Form6->setWindowTitle(QStringLiteral("Edit Profile"));
     ShowOnScreenCentre(Form6);
-    Form6->ui->PageControl1->setCurrentWidget(Form6->ui->TabSheet2);
-    Form6->ui->Edit19->setEnabled(false);
+    Form6->SetNameEditable(false);
 }
 
 void TForm1::Button6Click() {

@@ -1,18 +1,17 @@
 // The submission workflow: stepping through the sites of a category, filling
 // the page from the selected profile, logging in, marking a site as done.
 
-#include "main.h"
+#include "main/main.h"
 
-#include "Login.h"
-#include "application.h"
-#include "browser.h"
-#include "browserpane.h"
-#include "clock.h"
-#include "formfiller.h"
-#include "forms.h"
-#include "global.h"
-#include "ui_Login.h"
+#include "editors/Login.h"
+#include "global/clock.h"
+#include "global/global.h"
+#include "main/forms.h"
+#include "ui/application.h"
 #include "ui_main.h"
+#include "web/browser.h"
+#include "web/browserpane.h"
+#include "web/formfiller.h"
 
 #include <QLocale>
 
@@ -113,9 +112,7 @@ void TForm1::FillLoginInfo() {
             FillLogin(&document, site);
             return;
         }
-        Form7->ui->Edit1->setText(entry.username);
-        Form7->ui->Edit2->setText(entry.password);
-        Form7->show();
+        Form7->Ask(entry.username, entry.password);
     });
 }
 

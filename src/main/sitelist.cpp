@@ -1,6 +1,6 @@
-#include "sitelist.h"
+#include "main/sitelist.h"
 
-#include "clock.h"
+#include "global/clock.h"
 
 #include <QApplication>
 #include <QListWidget>

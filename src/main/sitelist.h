@@ -1,6 +1,6 @@
 #pragma once
 
-#include "global.h"
+#include "global/global.h"
 
 #include <QColor>
 #include <QStyledItemDelegate>

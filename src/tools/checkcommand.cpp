@@ -1,10 +1,10 @@
 // check: does every selected site definition still fit its page?
 
-#include "checksite.h"
-#include "datafiles.h"
-#include "global.h"
-#include "parsecommands.h"
-#include "parsepage.h"
+#include "global/datafiles.h"
+#include "global/global.h"
+#include "tools/checksite.h"
+#include "tools/parsecommands.h"
+#include "web/pageloader.h"
 
 #include <QFileInfo>
 #include <QSet>

@@ -1,7 +1,7 @@
-#include "checksite.h"
+#include "tools/checksite.h"
 
-#include "formfiller.h"
-#include "global.h"
+#include "global/global.h"
+#include "web/formfiller.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // carries any more, which are there but cannot be filled, and whether the
 // login fields are on the login page.
 
-#include "pagedocument.h"
-#include "types.h"
+#include "global/types.h"
+#include "web/pagedocument.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "csvformat.h"
+#include "tools/csvformat.h"
 
 #include <QStringDecoder>
 #include <csv.h>

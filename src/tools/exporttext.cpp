@@ -1,7 +1,7 @@
-#include "exporttext.h"
+#include "tools/exporttext.h"
 
-#include "csvformat.h"
-#include "jsonformat.h"
+#include "tools/csvformat.h"
+#include "tools/jsonformat.h"
 
 template <typename Record>
 QByteArray ExportText(const Schema<Record> &schema, const QList<Record> &table,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recordschema.h"
+#include "tools/recordschema.h"
 
 #include <QByteArray>
 

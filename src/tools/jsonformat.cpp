@@ -1,4 +1,4 @@
-#include "jsonformat.h"
+#include "tools/jsonformat.h"
 
 #include <QJsonDocument>
 

@@ -1,9 +1,9 @@
 // kelvane-data: command-line access to Kelvane's data files.
 
-#include "codepage.h"
-#include "command.h"
-#include "inifile.h"
-#include "parsecommands.h"
+#include "global/codepage.h"
+#include "global/inifile.h"
+#include "tools/command.h"
+#include "tools/parsecommands.h"
 
 #include <QCoreApplication>
 #include <QDir>

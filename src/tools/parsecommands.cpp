@@ -1,11 +1,11 @@
 // parse: site definitions from live pages, in the export format of the
 // sites file.
 
-#include "parsecommands.h"
+#include "tools/parsecommands.h"
 
-#include "exporttext.h"
-#include "parsepage.h"
-#include "recordschema.h"
+#include "tools/exporttext.h"
+#include "tools/recordschema.h"
+#include "web/pageloader.h"
 
 #include <QApplication>
 #include <QFile>

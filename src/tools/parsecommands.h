@@ -3,7 +3,7 @@
 // The commands that load pages in the browser engine, headless: parse
 // (site definitions from pages) and check (site definitions against pages).
 
-#include "command.h"
+#include "tools/command.h"
 
 #include <QCoreApplication>
 #include <QString>

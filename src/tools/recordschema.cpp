@@ -1,7 +1,7 @@
-#include "recordschema.h"
+#include "tools/recordschema.h"
 
-#include "codepage.h"
-#include "records.h"
+#include "global/codepage.h"
+#include "global/records.h"
 
 #include <cmath>
 #include <limits>

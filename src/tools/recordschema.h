@@ -4,7 +4,7 @@
 // order, how each value is written as text or JSON, and how input is checked
 // before it reaches a data file.
 
-#include "types.h"
+#include "global/types.h"
 
 #include <QJsonValue>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "application.h"
+#include "ui/application.h"
 
-#include "report.h"
+#include "global/report.h"
 
 KelvaneApplication::KelvaneApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report.h"
+#include "global/report.h"
 
 // The Reporter of the running program: real message boxes, input prompts and
 // file pickers, parented to the active window.

@@ -1,4 +1,4 @@
-#include "opener.h"
+#include "ui/opener.h"
 
 #include <QDesktopServices>
 

@@ -1,6 +1,6 @@
-#include "skins.h"
+#include "ui/skins.h"
 
-#include "report.h"
+#include "global/report.h"
 
 #include <QApplication>
 #include <QCollator>

@@ -1,6 +1,6 @@
-#include "browser.h"
+#include "web/browser.h"
 
-#include "report.h"
+#include "global/report.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,9 +1,9 @@
-#include "browserpane.h"
+#include "web/browserpane.h"
 
-#include "browser.h"
-#include "global.h"
-#include "report.h"
+#include "global/global.h"
+#include "global/report.h"
 #include "ui_browserpane.h"
+#include "web/browser.h"
 
 #include <QFile>
 #include <QIcon>

@@ -1,6 +1,6 @@
-#include "formfiller.h"
+#include "web/formfiller.h"
 
-#include "global.h"
+#include "global/global.h"
 
 #include <exception>
 

@@ -3,7 +3,7 @@
 // The form filler: reads and plans writes on a page document snapshot. The
 // planned writes reach the live page through Browser::apply.
 
-#include "pagedocument.h"
+#include "web/pagedocument.h"
 
 #include <QString>
 

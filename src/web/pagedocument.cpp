@@ -1,4 +1,4 @@
-#include "pagedocument.h"
+#include "web/pagedocument.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
-#include "clock.h"
-#include "report.h"
+#include "global/clock.h"
+#include "global/report.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

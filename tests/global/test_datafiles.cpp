@@ -1,9 +1,9 @@
-#include "datafiles.h"
-#include "global.h"
+#include "global/datafiles.h"
+#include "global/global.h"
+#include "global/records.h"
 #include "lockedfolder.h"
-#include "recorder.h"
-#include "records.h"
-#include "workdir.h"
+#include "support/recorder.h"
+#include "support/workdir.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "global.h"
-#include "recorder.h"
+#include "global/global.h"
+#include "support/recorder.h"
 
 #include <gtest/gtest.h>
 

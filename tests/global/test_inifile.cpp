@@ -1,8 +1,8 @@
-#include "codepage.h"
-#include "inifile.h"
+#include "global/codepage.h"
+#include "global/inifile.h"
+#include "global/report.h"
 #include "lockedfolder.h"
-#include "report.h"
-#include "workdir.h"
+#include "support/workdir.h"
 
 #include <QCoreApplication>
 #include <QDir>

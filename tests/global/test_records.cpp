@@ -1,5 +1,5 @@
-#include "codepage.h"
-#include "records.h"
+#include "global/codepage.h"
+#include "global/records.h"
 
 #include <QFile>
 #include <cstring>

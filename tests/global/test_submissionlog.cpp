@@ -1,8 +1,8 @@
-#include "codepage.h"
-#include "global.h"
+#include "global/codepage.h"
+#include "global/global.h"
 #include "lockedfolder.h"
-#include "recorder.h"
-#include "workdir.h"
+#include "support/recorder.h"
+#include "support/workdir.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "global.h"
+#include "global/global.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "generations.h"
 
-#include "recordschema.h"
+#include "tools/recordschema.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // file holding parts of two generations (or a torn record) never equals a
 // whole generation.
 
-#include "types.h"
+#include "global/types.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // prints "running" once it holds it and "activated" for each request to come
 // to the front; a start refused by the guard ends with code 0.
 
-#include "checkprevious.h"
+#include "app/checkprevious.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "savedstate.h"
 
-#include "datafiles.h"
 #include "generations.h"
-#include "global.h"
-#include "inifile.h"
+#include "global/datafiles.h"
+#include "global/global.h"
+#include "global/inifile.h"
 
 #include <QRegularExpression>
 

@@ -7,9 +7,9 @@
 // failures go to standard error as the program reports them.
 
 #include "generations.h"
-#include "global.h"
-#include "inifile.h"
-#include "report.h"
+#include "global/global.h"
+#include "global/inifile.h"
+#include "global/report.h"
 
 #include <QCoreApplication>
 #include <csignal>

@@ -1,12 +1,12 @@
 // Closing the main window while one of its saves fails: the failure is
 // shown, the window still closes, and the other files are saved.
 
-#include "Site.h"
-#include "datafiles.h"
-#include "forms.h"
-#include "inifile.h"
-#include "main.h"
-#include "mainfixture.h"
+#include "editors/Site.h"
+#include "global/datafiles.h"
+#include "global/inifile.h"
+#include "main/forms.h"
+#include "main/main.h"
+#include "support/mainfixture.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,12 +1,12 @@
 // Damaged files load as far as they are whole or with a clear message, and
 // never make the program read outside a field (these run under ASan too).
 
-#include "codepage.h"
-#include "datafiles.h"
-#include "global.h"
-#include "inifile.h"
-#include "recorder.h"
-#include "workdir.h"
+#include "global/codepage.h"
+#include "global/datafiles.h"
+#include "global/global.h"
+#include "global/inifile.h"
+#include "support/recorder.h"
+#include "support/workdir.h"
 
 #include <QDir>
 #include <QFile>

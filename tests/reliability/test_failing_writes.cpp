@@ -3,7 +3,7 @@
 
 #include "child.h"
 #include "savedstate.h"
-#include "workdir.h"
+#include "support/workdir.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,7 +2,7 @@
 // leave exactly one instance, and that one answers a later start.
 
 #include "child.h"
-#include "workdir.h"
+#include "support/workdir.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

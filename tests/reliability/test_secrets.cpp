@@ -2,12 +2,12 @@
 // program writes is owner-only, and passwords never reach an output, a
 // message or standard error unless asked for.
 
-#include "datafiles.h"
-#include "global.h"
-#include "inifile.h"
-#include "recorder.h"
-#include "runprocess.h"
-#include "workdir.h"
+#include "global/datafiles.h"
+#include "global/global.h"
+#include "global/inifile.h"
+#include "support/recorder.h"
+#include "support/runprocess.h"
+#include "support/workdir.h"
 
 #include <QDir>
 #include <QFile>

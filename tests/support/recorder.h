@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report.h"
+#include "global/report.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,10 +1,10 @@
 // kelvane-data parse and check as processes, against pages served on the
 // loopback interface.
 
-#include "datafiles.h"
-#include "global.h"
-#include "httpserver.h"
-#include "workdir.h"
+#include "global/datafiles.h"
+#include "global/global.h"
+#include "support/httpserver.h"
+#include "support/workdir.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -1,8 +1,8 @@
 // kelvane-data parse over real-world pages gives the field lists and login
 // fields the Form Parser would, as an independent reading of each page says.
 
-#include "global.h"
-#include "workdir.h"
+#include "global/global.h"
+#include "support/workdir.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -105,8 +105,7 @@ QJsonArray ParseAll(const QStringList &urls) {
 TEST(CliWebCorpus, ParseMatchesAnIndependentReadingOfEveryPage) {
     const QDir corpus(QStringLiteral(KELVANE_CORPUS_DIR "/forms"));
     const QStringList pages = corpus.entryList({"*.html", "*.htm"}, QDir::Files, QDir::Name);
-    if (pages.isEmpty())
-        GTEST_SKIP() << "no corpus at " << corpus.path().toStdString();
+    ASSERT_EQ(pages.size(), 80) << "the corpus is missing at " << corpus.path().toStdString();
     TempWorkDir dir;
     QStringList urls;
     for (const QString &page : pages)

@@ -1,8 +1,8 @@
 // The site definition of a page and the check of a definition against a
 // page, on hand-made page documents.
 
-#include "checksite.h"
-#include "parsepage.h"
+#include "tools/checksite.h"
+#include "web/pageloader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "datafiles.h"
-#include "global.h"
-#include "runprocess.h"
-#include "workdir.h"
+#include "global/datafiles.h"
+#include "global/global.h"
+#include "support/runprocess.h"
+#include "support/workdir.h"
 
 #include <QFile>
 #include <QFileInfo>

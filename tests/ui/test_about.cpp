@@ -1,8 +1,8 @@
-#include "mainfixture.h"
+#include "support/mainfixture.h"
 
-#include "About.h"
-#include "forms.h"
-#include "main.h"
+#include "main/About.h"
+#include "main/forms.h"
+#include "main/main.h"
 
 #include <QLabel>
 #include <QPushButton>

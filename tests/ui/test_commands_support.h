@@ -3,22 +3,22 @@
 // Shared set-up of the editor and command tests: a working folder with data
 // files, logs and settings, the real windows, and helpers to reach them.
 
-#include "Profile.h"
-#include "Site.h"
-#include "datafiles.h"
-#include "forms.h"
-#include "global.h"
-#include "inifile.h"
-#include "main.h"
-#include "mainlock.h"
-#include "parser.h"
-#include "recorder.h"
+#include "editors/Profile.h"
+#include "editors/Site.h"
+#include "editors/mainlock.h"
+#include "editors/parser.h"
+#include "editors/unit9.h"
+#include "global/datafiles.h"
+#include "global/global.h"
+#include "global/inifile.h"
+#include "main/forms.h"
+#include "main/main.h"
+#include "support/recorder.h"
+#include "support/workdir.h"
 #include "ui_Profile.h"
 #include "ui_Site.h"
 #include "ui_main.h"
 #include "ui_unit9.h"
-#include "unit9.h"
-#include "workdir.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -50,6 +50,10 @@ inline QString ReadText(const QString &path) {
         return {};
     return QString::fromLatin1(file.readAll());
 }
+
+struct EditorTestAccess {
+    template <typename Window> static auto ui(Window *window) { return window->ui; }
+};
 
 class EditorsTest : public ::testing::Test {
 protected:
@@ -91,10 +95,10 @@ protected:
         Form1->show();
     }
 
-    Ui::TForm1 *main() const { return Form1->ui; }
-    Ui::TForm5 *site() const { return Form5->ui; }
-    Ui::TForm6 *profile() const { return Form6->ui; }
-    Ui::TForm9 *table() const { return Form9->ui; }
+    Ui::TForm1 *main() const { return EditorTestAccess::ui(Form1); }
+    Ui::TForm5 *site() const { return EditorTestAccess::ui(Form5); }
+    Ui::TForm6 *profile() const { return EditorTestAccess::ui(Form6); }
+    Ui::TForm9 *table() const { return EditorTestAccess::ui(Form9); }
 
     // A check box reacts on its box and caption only, at the left.
     static void Click(QWidget *widget) {

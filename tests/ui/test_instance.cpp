@@ -1,7 +1,7 @@
 // The single-instance guard, on copies of the real program: each test copies
 // the executable into its own folder, so its lock and socket are its own.
-#include "checkprevious.h"
-#include "workdir.h"
+#include "app/checkprevious.h"
+#include "support/workdir.h"
 
 #include <QDir>
 #include <QElapsedTimer>

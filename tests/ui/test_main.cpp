@@ -1,12 +1,12 @@
-#include "mainfixture.h"
+#include "support/mainfixture.h"
 
-#include "About.h"
-#include "clock.h"
-#include "forms.h"
-#include "inifile.h"
-#include "main.h"
-#include "sitelist.h"
-#include "skins.h"
+#include "global/clock.h"
+#include "global/inifile.h"
+#include "main/About.h"
+#include "main/forms.h"
+#include "main/main.h"
+#include "main/sitelist.h"
+#include "ui/skins.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // The general error handler needs the program's own application object, so
 // this test has its own entry point. The real message boxes are tested here too.
-#include "application.h"
-#include "messagebox.h"
-#include "recorder.h"
-#include "report.h"
+#include "global/report.h"
+#include "support/recorder.h"
+#include "ui/application.h"
+#include "ui/messagebox.h"
 
 #include <QInputDialog>
 #include <QLineEdit>

@@ -2,14 +2,14 @@
 // working folder, and in the real main window and engine every demo site's
 // page takes every listed value from the Demo profile.
 
-#include "Site.h"
-#include "browser.h"
-#include "browserpane.h"
-#include "demo.h"
-#include "forms.h"
-#include "main.h"
-#include "mainfixture.h"
-#include "webtest.h"
+#include "app/demo.h"
+#include "editors/Site.h"
+#include "main/forms.h"
+#include "main/main.h"
+#include "support/mainfixture.h"
+#include "support/webtest.h"
+#include "web/browser.h"
+#include "web/browserpane.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

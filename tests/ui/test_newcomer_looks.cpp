@@ -2,18 +2,18 @@
 // skin: no caption or button text is cut off. With KELVANE_SCREENSHOT_DIR set
 // the windows are also saved there as PNG files (scripts/screenshots.sh).
 
-#include "Profile.h"
-#include "Site.h"
-#include "browser.h"
-#include "browserpane.h"
-#include "demo.h"
-#include "forms.h"
-#include "main.h"
-#include "mainfixture.h"
-#include "parser.h"
-#include "skins.h"
-#include "unit9.h"
-#include "webtest.h"
+#include "app/demo.h"
+#include "editors/Profile.h"
+#include "editors/Site.h"
+#include "editors/parser.h"
+#include "editors/unit9.h"
+#include "main/forms.h"
+#include "main/main.h"
+#include "support/mainfixture.h"
+#include "support/webtest.h"
+#include "ui/skins.h"
+#include "web/browser.h"
+#include "web/browserpane.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Where the settings file lies: beside a program in a folder the user can
 // write (a portable folder), else in the user's configuration folder.
 
-#include "inifile.h"
-#include "workdir.h"
+#include "global/inifile.h"
+#include "support/workdir.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,17 +2,17 @@
 // stepping through a category, Fill, Auto Fill, Auto Login, the Login Info
 // dialog and Mark as Done, against pages served on the loopback interface.
 
-#include "Login.h"
-#include "browser.h"
-#include "browserpane.h"
-#include "clock.h"
-#include "forms.h"
-#include "httpserver.h"
-#include "inifile.h"
-#include "main.h"
-#include "mainfixture.h"
-#include "mainlock.h"
-#include "webtest.h"
+#include "editors/Login.h"
+#include "editors/mainlock.h"
+#include "global/clock.h"
+#include "global/inifile.h"
+#include "main/forms.h"
+#include "main/main.h"
+#include "support/httpserver.h"
+#include "support/mainfixture.h"
+#include "support/webtest.h"
+#include "web/browser.h"
+#include "web/browserpane.h"
 
 #include <QCheckBox>
 #include <QFile>

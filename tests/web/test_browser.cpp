@@ -1,11 +1,11 @@
 // The browser and its page document in the real engine.
 
-#include "browser.h"
-#include "formfiller.h"
-#include "httpserver.h"
-#include "recorder.h"
-#include "report.h"
-#include "webtest.h"
+#include "global/report.h"
+#include "support/httpserver.h"
+#include "support/recorder.h"
+#include "support/webtest.h"
+#include "web/browser.h"
+#include "web/formfiller.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,10 +1,10 @@
 // The browser pane: toolbar, status texts, progress rules and history.
 
-#include "browser.h"
-#include "browserpane.h"
-#include "httpserver.h"
-#include "recorder.h"
-#include "webtest.h"
+#include "support/httpserver.h"
+#include "support/recorder.h"
+#include "support/webtest.h"
+#include "web/browser.h"
+#include "web/browserpane.h"
 
 #include <QLabel>
 #include <QLineEdit>

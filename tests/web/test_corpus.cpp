@@ -1,9 +1,9 @@
 // Real-world pages: FormFields lists exactly the fillable fields of every
 // top-level form, as an independent reading of the same DOM says.
 
-#include "browser.h"
-#include "formfiller.h"
-#include "webtest.h"
+#include "support/webtest.h"
+#include "web/browser.h"
+#include "web/formfiller.h"
 
 #include <QDir>
 #include <QWebEngineView>
@@ -36,8 +36,7 @@ constexpr quint32 TestWorld = 7;
 TEST(Corpus, FormFieldsMatchAnIndependentReading) {
     const QDir corpus(QStringLiteral(KELVANE_CORPUS_DIR "/forms"));
     const QStringList pages = corpus.entryList({"*.html", "*.htm"}, QDir::Files, QDir::Name);
-    if (pages.isEmpty())
-        GTEST_SKIP() << "no corpus at " << corpus.path().toStdString();
+    ASSERT_EQ(pages.size(), 80) << "the corpus is missing at " << corpus.path().toStdString();
 
     QWebEngineView view;
     Browser browser(&view);

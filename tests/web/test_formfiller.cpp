@@ -1,7 +1,7 @@
 // The form filler over hand-made page snapshots: no browser involved.
 
-#include "formfiller.h"
-#include "global.h"
+#include "global/global.h"
+#include "web/formfiller.h"
 
 #include <gtest/gtest.h>
 

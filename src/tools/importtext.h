@@ -1,0 +1,19 @@
+#pragma once
+
+#include "tools/recordschema.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Records read from import text; the error names the row and the field.
+template <typename Record>
+std::optional<QString> RecordsFromCsv(const Schema<Record> &schema, const QByteArray &input,
+                                      QList<Record> &records);
+template <typename Record>
+std::optional<QString> RecordsFromJson(const Schema<Record> &schema, const QByteArray &input,
+                                       QList<Record> &records);
+// Nothing is cut on the way into the file: a text the record cannot keep
+// whole is refused.
+template <typename Record> std::optional<QString> CheckStorable(const QList<Record> &records);

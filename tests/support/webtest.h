@@ -1,0 +1,27 @@
+#pragma once
+
+// Helpers for tests that drive the real browser engine.
+
+#include "web/browser.h"
+
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <functional>
+
+class QWebEngineView;
+
+inline QUrl fixtureUrl(const QString &name) {
+    return QUrl::fromLocalFile(QStringLiteral(KELVANE_FIXTURES_DIR "/web/") + name);
+}
+
+// Runs start and waits until the browser's top-level document completes;
+// false on time-out.
+bool loadAndWait(Browser &browser, const std::function<void()> &start, int timeoutMs = 20000);
+inline bool loadAndWait(Browser &browser, const QUrl &url, int timeoutMs = 20000) {
+    return loadAndWait(
+        browser, [&] { browser.Navigate(url.toString()); }, timeoutMs);
+}
+
+// Evaluates script in the page's own world (or another world) and waits.
+QVariant evalInPage(QWebEngineView *view, const QString &script, quint32 world = 0);
