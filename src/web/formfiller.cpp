@@ -49,7 +49,9 @@ static void fillForm(HtmlForm &form, const TStringsite &site, int profileindex) 
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i >= values.size())
             return;
-        SetField(form, fields[i], ResolveVariable(values[i], profileindex));
+        // An empty item means nothing was chosen: the page keeps its own value.
+        if (!values[i].isEmpty())
+            SetField(form, fields[i], ResolveVariable(values[i], profileindex));
     }
 }
 

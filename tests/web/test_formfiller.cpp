@@ -160,6 +160,29 @@ TEST_F(FillerTables, FillFormsStopsEachFormAtTheFirstFieldWithoutValue) {
     EXPECT_EQ(writesOf(document.forms[1]), (QStringList{"1=2"}));
 }
 
+// An empty value item is "nothing chosen": the page's own value (a pre-filled
+// "http://", a default quantity) stays. A chosen variable that is empty in
+// the profile is still written.
+TEST_F(FillerTables, FillFormsLeavesFieldsWithAnEmptyValueItemAsThePageHasThem) {
+    const struct {
+        const char *values;
+        QStringList writes;
+    } cases[] = {
+        {"||,|First Name|,||", {"1=Annie"}},
+        {"||,||,||", {}},
+        {"|http://example.org/|,||,|2|", {"0=http://example.org/", "2=2"}},
+        {"||,|Last Name|,| |", {"1=", "2= "}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.values);
+        const int site = addSite("|url|,|first|,|qty|", c.values);
+        HtmlDocument document =
+            documentOf({{input("url", "url"), input("text", "first"), input("number", "qty")}});
+        FillForms(&document, site, 0);
+        EXPECT_EQ(writesOf(document.forms[0]), c.writes);
+    }
+}
+
 TEST_F(FillerTables, FillFormsResolvesVariablesAndKeepsLiterals) {
     const int site =
         addSite("|first|,|mail|,|note|,|a|", "|First Name|,|EMAIL|,|Hello, world|,|1|,|2|");
