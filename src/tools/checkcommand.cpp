@@ -15,7 +15,9 @@ namespace {
 struct CheckOptions {
     QString file = QString::fromLatin1(SitesFileName);
     std::optional<int> category;
-    QList<int> rows; // 1-based rows of the sites file
+    // As the user sees them: with a category, the main window's Site No in
+    // that category; without one, the position in the file. Both from 1.
+    QList<int> numbers;
     int timeoutMs = DefaultPageTimeoutSeconds * 1000;
 };
 
@@ -35,10 +37,10 @@ std::optional<QString> ReadCheckOptions(const QStringList &args, CheckOptions &o
                 return QStringLiteral("the category must be a number from 0 to 6");
         } else if (arg == "--site") {
             bool ok = false;
-            const int row = value.toInt(&ok);
-            if (!ok || row < 1)
-                return QStringLiteral("--site takes a row number from 1 up");
-            options.rows.append(row);
+            const int number = value.toInt(&ok);
+            if (!ok || number < 1)
+                return QStringLiteral("--site takes a site number from 1 up");
+            options.numbers.append(number);
         } else {
             const std::optional<int> timeout = ParseTimeoutMs(value);
             if (!timeout)
@@ -49,18 +51,51 @@ std::optional<QString> ReadCheckOptions(const QStringList &args, CheckOptions &o
     return std::nullopt;
 }
 
-// Rows (1-based, in file order) of the sites the options select.
-QList<int> SelectedRows(const QList<TStringsite> &sites, const CheckOptions &options) {
-    const QSet<int> wanted(options.rows.begin(), options.rows.end());
-    QList<int> rows;
-    for (int row = 1; row <= sites.size(); ++row) {
-        if (!wanted.isEmpty() && !wanted.contains(row))
+struct NumberedSite {
+    int index;  // in the file
+    int number; // as the user sees it
+};
+
+// Every site the category (or the whole file) shows, numbered from 1.
+QList<NumberedSite> ShownSites(const QList<TStringsite> &sites, const CheckOptions &options) {
+    QList<NumberedSite> shown;
+    for (int i = 0; i < sites.size(); ++i)
+        if (!options.category || sites[i].category == *options.category)
+            shown.append({i, int(shown.size()) + 1});
+    return shown;
+}
+
+QList<NumberedSite> SelectedSites(const QList<NumberedSite> &shown, const CheckOptions &options) {
+    if (options.numbers.isEmpty())
+        return shown;
+    const QSet<int> wanted(options.numbers.begin(), options.numbers.end());
+    QList<NumberedSite> selected;
+    for (const NumberedSite &site : shown)
+        if (wanted.contains(site.number))
+            selected.append(site);
+    return selected;
+}
+
+QString NumberLabel(const CheckOptions &options) {
+    return options.category ? QStringLiteral("Site No") : QStringLiteral("row");
+}
+
+std::optional<QString> MissingNumber(const QList<NumberedSite> &shown,
+                                     const CheckOptions &options) {
+    for (int number : options.numbers) {
+        if (number <= shown.size())
             continue;
-        if (options.category && sites[row - 1].category != *options.category)
-            continue;
-        rows.append(row);
+        if (!options.category)
+            return QStringLiteral("there is no site at row %1: the file holds %2")
+                .arg(number)
+                .arg(shown.size());
+        return QStringLiteral("there is no Site No %1 in category %2 (%3): it holds %4")
+            .arg(number)
+            .arg(*options.category)
+            .arg(CategoryNames().value(*options.category))
+            .arg(shown.size());
     }
-    return rows;
+    return std::nullopt;
 }
 
 SiteCheck CheckOneSite(PageLoader &loader, const TStringsite &site, int timeoutMs) {
@@ -97,30 +132,29 @@ int RunCheck(const QStringList &args) {
         PrintWebError(loaded.error);
         return ExitRefused;
     }
-    for (int row : options.rows)
-        if (row > sites.size()) {
-            PrintWebError(QStringLiteral("there is no site at row %1: the file holds %2")
-                              .arg(row)
-                              .arg(sites.size()));
-            return ExitRefused;
-        }
+    const QList<NumberedSite> shown = ShownSites(sites, options);
+    if (auto missing = MissingNumber(shown, options)) {
+        PrintWebError(*missing);
+        return ExitRefused;
+    }
 
-    const QList<int> rows = SelectedRows(sites, options);
+    const QList<NumberedSite> selected = SelectedSites(shown, options);
     PageLoader loader;
     int whole = 0;
-    for (qsizetype k = 0; k < rows.size(); ++k) {
-        const TStringsite &site = sites[rows[k] - 1];
+    for (qsizetype k = 0; k < selected.size(); ++k) {
+        const TStringsite &site = sites[selected[k].index];
         std::fprintf(stderr, "kelvane-data: checking site %lld of %lld: %s\n", qlonglong(k + 1),
-                     qlonglong(rows.size()), site.url.toLocal8Bit().constData());
+                     qlonglong(selected.size()), site.url.toLocal8Bit().constData());
         const SiteCheck check = CheckOneSite(loader, site, options.timeoutMs);
         whole += check.whole() ? 1 : 0;
-        PrintLine(QStringLiteral("row %1, %2 (%3): %4")
-                      .arg(rows[k])
+        PrintLine(QStringLiteral("%1 %2, %3 (%4): %5")
+                      .arg(NumberLabel(options))
+                      .arg(selected[k].number)
                       .arg(site.name, site.url, DescribeCheck(check)));
     }
     PrintLine(QStringLiteral("%1 of %2 sites whole, %3 need attention")
                   .arg(whole)
-                  .arg(rows.size())
-                  .arg(rows.size() - whole));
-    return whole == rows.size() ? ExitOk : ExitRefused;
+                  .arg(selected.size())
+                  .arg(selected.size() - whole));
+    return whole == selected.size() ? ExitOk : ExitRefused;
 }

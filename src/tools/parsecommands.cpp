@@ -161,10 +161,12 @@ QList<Command> WebCommands() {
          "field list, login fields when it has a password field) in the export format of "
          "the sites file; failed pages are named on standard error",
          RunParse},
-        {"check", "[--file PATH] [--category N] [--site ROW]... [--timeout SECONDS]",
+        {"check", "[--file PATH] [--category N] [--site NUMBER]... [--timeout SECONDS]",
          "load each selected site's page (and login page) headless and report the listed "
          "fields no form carries any more or that cannot be filled; exit status 0 only "
-         "when every site is whole",
+         "when every site is whole. Sites are numbered as you see them: with --category, "
+         "by the Site No the main window shows in that category; without it, by their "
+         "position in the file, from 1. Each line names the site beside its number",
          RunCheck},
     };
 }

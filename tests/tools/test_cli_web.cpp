@@ -203,10 +203,15 @@ TEST_F(CliWeb, CheckReportsWhatEachSiteLost) {
         EXPECT_TRUE(check.err.contains(QStringLiteral("checking site %1 of 8").arg(k)));
 
     // The selections: exit status 0 only when every selected site is whole.
+    // With a category, sites are numbered as the main window's Site No.
+    const auto named = [&](const char *number, qsizetype row) {
+        return QStringLiteral("%1, %2 (").arg(number, rows[row].site.name);
+    };
     const QList<std::tuple<QStringList, QStringList, int>> selections = {
-        {{"--category", "1"}, {"row 1,", "row 4,"}, 0},
-        {{"--site", "3", "--site", "1"}, {"row 1,", "row 3,"}, 1},
-        {{"--category", "1", "--site", "2"}, {}, 0},
+        {{"--category", "1"}, {named("Site No 1", 0), named("Site No 2", 3)}, 0},
+        {{"--site", "3", "--site", "1"}, {named("row 1", 0), named("row 3", 2)}, 1},
+        {{"--category", "1", "--site", "2"}, {named("Site No 2", 3)}, 0},
+        {{"--category", "6", "--site", "1"}, {named("Site No 1", 1)}, 1},
     };
     for (const auto &[options, checked, exitCode] : selections) {
         SCOPED_TRACE(options.join(' ').toStdString());
@@ -229,8 +234,11 @@ TEST_F(CliWeb, RefusesWrongArgumentsBeforeLoadingAnything) {
         {{"parse", page("signup.html"), "--format", "xml"}, 2, "unknown format"},
         {{"parse", page("signup.html"), "--timeout", "0"}, 2, "time-out"},
         {{"parse", page("signup.html"), "--timeout"}, 2, "needs a value"},
-        {{"check", "--site", "0"}, 2, "row number"},
-        {{"check", "--site", "2"}, 1, "no site at row 2"},
+        {{"check", "--site", "0"}, 2, "site number"},
+        {{"check", "--site", "2"}, 1, "no site at row 2: the file holds 1"},
+        {{"check", "--category", "1", "--site", "1"},
+         1,
+         "no Site No 1 in category 1 (Classified Ads): it holds 0"},
         {{"check", "--file", "None.qsf"}, 1, "no sites file"},
     };
     for (const auto &[args, exitCode, message] : cases) {
