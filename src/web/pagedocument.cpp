@@ -34,15 +34,41 @@ QString textLikeTypesAsJson() {
     return QString::fromUtf8(QJsonDocument(types).toJson(QJsonDocument::Compact));
 }
 
+// The facts object of a box: l label, p placeholder, a autocomplete,
+// r aria-label, b text before, m maximum length; absent when empty.
+bool parseFacts(const QJsonObject &facts, HtmlElement &element) {
+    const std::pair<const char *, QString HtmlElement::*> texts[] = {
+        {"l", &HtmlElement::label},
+        {"p", &HtmlElement::placeholder},
+        {"a", &HtmlElement::autocomplete},
+        {"r", &HtmlElement::ariaLabel},
+        {"b", &HtmlElement::textBefore}};
+    for (const auto &[key, member] : texts) {
+        const QJsonValue text = facts.value(QLatin1StringView(key));
+        if (!text.isUndefined() && !text.isString())
+            return false;
+        element.*member = text.toString();
+    }
+    const QJsonValue maxLength = facts.value("m");
+    if (!maxLength.isUndefined() && !maxLength.isDouble())
+        return false;
+    element.maxLength = maxLength.toInt(-1);
+    return true;
+}
+
 std::optional<HtmlElement> parseElement(const QJsonValue &value) {
     const QJsonArray fields = value.toArray();
-    if (!value.isArray() || fields.size() != 4)
+    if (!value.isArray() || fields.size() < 4)
         return std::nullopt;
-    for (const QJsonValue &field : fields)
-        if (!field.isString())
+    for (qsizetype i = 0; i < 4; ++i)
+        if (!fields[i].isString())
             return std::nullopt;
-    return HtmlElement{fields[0].toString(), fields[1].toString(), fields[2].toString(),
-                       fields[3].toString()};
+    HtmlElement element{fields[0].toString(), fields[1].toString(), fields[2].toString(),
+                        fields[3].toString()};
+    for (qsizetype i = 4; i < fields.size(); ++i)
+        if (fields[i].isObject() && !parseFacts(fields[i].toObject(), element))
+            return std::nullopt;
+    return element;
 }
 
 std::optional<HtmlForm> parseForm(const QJsonValue &value, int index) {
@@ -125,8 +151,75 @@ const nameOf = (el) => attributeOf.call(el, 'name') ?? '';
 const typeOf = (el) => el instanceof HTMLInputElement ? inputTypeOf.call(el) : '';
 )JS";
 
+// What the page says about each box and drop-down, for suggested values:
+// its label's text (or, without a label, the nearest text before it, up to
+// the previous control), placeholder, autocomplete, aria-label, maximum length.
+static const char *const FactsScript = R"JS(
+const walkerOf = Document.prototype.createTreeWalker;
+const bodyOf = getter(Document.prototype, 'body');
+const parentOf = getter(Node.prototype, 'parentNode');
+const unlabelled = new Set(['hidden', 'submit', 'button', 'image', 'reset', 'file', 'checkbox', 'radio']);
+const notText = new Set(['SCRIPT', 'STYLE', 'NOSCRIPT', 'TEMPLATE', 'SELECT', 'OPTION', 'OPTGROUP',
+                         'TEXTAREA', 'BUTTON', 'DATALIST']);
+const controls = new Set(['INPUT', 'SELECT', 'TEXTAREA', 'BUTTON']);
+const squeeze = (text) => text.replace(/\s+/g, ' ').trim().slice(0, 200);
+const walker = (root) => walkerOf.call(document, root, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+const isText = (node) => node.nodeType === Node.TEXT_NODE;
+const textIn = (root) => {
+    let text = '';
+    const walk = walker(root);
+    while (walk.nextNode()) {
+        const node = walk.currentNode;
+        if (isText(node) && !notText.has(tagOf.call(parentOf.call(node))))
+            text += node.data + ' ';
+    }
+    return text;
+};
+const labelOf = (el) => el.labels ? squeeze(Array.from(el.labels, textIn).join(' ')) : '';
+const textBefore = (el) => {
+    const walk = walker(bodyOf.call(document) ?? document.documentElement);
+    walk.currentNode = el;
+    let text = '';
+    for (let steps = 0; steps < 60 && walk.previousNode(); ++steps) {
+        const node = walk.currentNode;
+        if (!isText(node)) {
+            const tag = tagOf.call(node);
+            if (controls.has(tag) && !(tag === 'INPUT' && inputTypeOf.call(node) === 'hidden'))
+                break;
+            continue;
+        }
+        const part = squeeze(node.data);
+        if (!part || notText.has(tagOf.call(parentOf.call(node))))
+            continue;
+        text = part + ' ' + text;
+        if (/\p{L}/u.test(part))
+            break;
+    }
+    return squeeze(text);
+};
+const factsOf = (el) => {
+    const tag = tagOf.call(el);
+    if (tag !== 'SELECT' && tag !== 'TEXTAREA' &&
+        !(tag === 'INPUT' && !unlabelled.has(inputTypeOf.call(el))))
+        return null;
+    const facts = {};
+    const put = (key, value) => { if (value) facts[key] = value; };
+    put('a', attributeOf.call(el, 'autocomplete'));
+    put('p', attributeOf.call(el, 'placeholder'));
+    put('r', attributeOf.call(el, 'aria-label'));
+    const label = labelOf(el);
+    put('l', label);
+    if (!label)
+        put('b', textBefore(el));
+    if (tag !== 'SELECT' && el.maxLength >= 0)
+        facts.m = el.maxLength;
+    return facts;
+};
+)JS";
+
 QString SnapshotScript() {
-    return QStringLiteral("(() => {") + QLatin1String(DomHelpers) + QStringLiteral(R"JS(
+    return QStringLiteral("(() => {") + QLatin1String(DomHelpers) + QLatin1String(FactsScript) +
+           QStringLiteral(R"JS(
 const type = document.contentType || '';
 if (type !== 'text/html' && type !== 'application/xhtml+xml')
     return JSON.stringify({kind: 'other', contentType: type});
@@ -140,7 +233,11 @@ for (let f = 0; f < forms.length; ++f) {
     const list = [];
     for (let i = 0; i < elements.length; ++i) {
         const el = elements[i];
-        list.push([tagOf.call(el), typeOf(el), nameOf(el), idOf.call(el)]);
+        const item = [tagOf.call(el), typeOf(el), nameOf(el), idOf.call(el)];
+        const facts = factsOf(el);
+        if (facts)
+            item.push(facts);
+        list.push(item);
     }
     out.push({n: nameOf(form), e: list});
 }

@@ -14,6 +14,14 @@ struct HtmlElement {
     QString type; // inputs only; empty for other elements
     QString name;
     QString id;
+    // What the page says about a box or drop-down, for suggested values;
+    // empty for other elements.
+    QString label; // its <label>'s text
+    QString placeholder;
+    QString autocomplete;
+    QString ariaLabel;
+    QString textBefore; // the text just before it, when it has no label
+    int maxLength = -1; // -1: not limited
 };
 
 // A write of one value into the element at a position of a form.

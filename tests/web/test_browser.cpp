@@ -83,6 +83,40 @@ TEST_F(BrowserTest, SnapshotIgnoresThePagesOwnOverrides) {
     EXPECT_EQ(evalInPage(view, "typeof window.__kelvaneToken").toString(), "undefined");
 }
 
+// Labels by for= and by wrapping, placeholder, autocomplete, aria-label,
+// maximum length and, without a label, the text just before the field,
+// up to the previous control.
+TEST_F(BrowserTest, SnapshotCarriesWhatThePageSaysAboutEachField) {
+    ASSERT_TRUE(loadAndWait(*browser, fixtureUrl("facts.html")));
+    HtmlDocument document = readHtml();
+    ASSERT_EQ(FormCount(document), 1);
+    const QList<HtmlElement> &elements = GetForm(document, 0)->elements;
+    ASSERT_EQ(elements.size(), 8);
+    struct Facts {
+        QString label, placeholder, autocomplete, ariaLabel, textBefore;
+        int maxLength;
+    };
+    const Facts expected[] = {
+        {"E-mail address :", "", "", "", "", 60},
+        {"Town", "", "", "", "", -1},
+        {"", "Phone number", "shipping tel", "Telephone", "", -1}, // a control before it
+        {"", "", "", "", "Postal code *", 5},
+        {"", "", "", "", "Notes", -1},
+        {"", "", "", "", "", -1}, // hidden: nothing read
+        {"", "", "", "", "", -1}, // check box: nothing read
+        {"", " ", "", "", "Send me news", -1},
+    };
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(elements[i].name.toStdString());
+        EXPECT_EQ(elements[i].label, expected[i].label);
+        EXPECT_EQ(elements[i].placeholder, expected[i].placeholder);
+        EXPECT_EQ(elements[i].autocomplete, expected[i].autocomplete);
+        EXPECT_EQ(elements[i].ariaLabel, expected[i].ariaLabel);
+        EXPECT_EQ(elements[i].textBefore, expected[i].textBefore);
+        EXPECT_EQ(elements[i].maxLength, expected[i].maxLength);
+    }
+}
+
 TEST_F(BrowserTest, FillWritesWhatThePagesScriptSees) {
     ASSERT_TRUE(loadAndWait(*browser, fixtureUrl("fill.html")));
     HtmlDocument document = readHtml();
