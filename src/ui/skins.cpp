@@ -45,7 +45,8 @@ QStringList ListSkins(const QString &folder) {
          skins.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (entry.isDir() && QFileInfo::exists(entry.filePath() + "/" + UnpackedSheet))
             names.append(entry.fileName());
-        else if (entry.isFile() && entry.fileName().endsWith(PackedSuffix, Qt::CaseInsensitive))
+        // Case-sensitive, as LoadSkin opens NAME.qss: "Amber.QSS" is not a skin.
+        else if (entry.isFile() && entry.fileName().endsWith(PackedSuffix))
             names.append(entry.fileName().chopped(PackedSuffix.size()));
     }
     QCollator order;

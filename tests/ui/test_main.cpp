@@ -404,7 +404,8 @@ TEST_F(MainWindow, SquareButtonsCarryTheirToolTips) {
     EXPECT_EQ(control<QLabel>("Label1")->text(), "0 Site(s)");
 }
 
-TEST(Skins, ListsPackedAndUnpackedSkinsAlphabetically) {
+// "amber.QSS" is not listed: LoadSkin opens NAME.qss, and every listed skin loads.
+TEST(Skins, ListsPackedAndUnpackedSkinsAlphabeticallyAndEachOneLoads) {
     TempWorkDir dir;
     struct Entry {
         const char *path;
@@ -423,7 +424,10 @@ TEST(Skins, ListsPackedAndUnpackedSkinsAlphabetically) {
         QFile file(e.path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    EXPECT_EQ(ListSkins("Skins"), QStringList({"amber", "Basalt", "Coral", "zephyr"}));
+    const QStringList listed = ListSkins("Skins");
+    EXPECT_EQ(listed, QStringList({"Basalt", "Coral", "zephyr"}));
+    for (const QString &name : listed)
+        EXPECT_NO_THROW(LoadSkin("Skins", name)) << name.toStdString();
     EXPECT_TRUE(ListSkins("Missing").isEmpty());
 }
 
