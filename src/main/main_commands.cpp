@@ -84,10 +84,17 @@ bool HoldsWholeRecords(const QString &path, qint64 recordSize, const QString &wh
     return false;
 }
 
+// A name picked without an ending gets the file type's own, so that Restore's
+// filter shows the backup.
+QString WithEnding(const QString &path, const QString &ending) {
+    return path.isEmpty() || !QFileInfo(path).suffix().isEmpty() ? path : path + ending;
+}
+
 void BackUpSites() {
-    const QString path =
+    const QString path = WithEnding(
         CurrentReporter().pickFile(FilePick::Save, QStringLiteral("Back Up Sites Data"),
-                                   QStringLiteral("Sites data (*.qsf);;All files (*)"));
+                                   QStringLiteral("Sites data (*.qsf);;All files (*)")),
+        QStringLiteral(".qsf"));
     if (path.isEmpty())
         return;
     const FileOutcome outcome = SaveSitesFile(path, Sites);
@@ -96,9 +103,10 @@ void BackUpSites() {
 }
 
 void BackUpProfiles() {
-    const QString path =
+    const QString path = WithEnding(
         CurrentReporter().pickFile(FilePick::Save, QStringLiteral("Back Up Profiles Data"),
-                                   QStringLiteral("Profiles data (*.qpf);;All files (*)"));
+                                   QStringLiteral("Profiles data (*.qpf);;All files (*)")),
+        QStringLiteral(".qpf"));
     if (path.isEmpty())
         return;
     const FileOutcome outcome = SaveProfilesFile(path, Profiles);

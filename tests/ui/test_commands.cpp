@@ -217,6 +217,27 @@ TEST_F(CommandsTest, BackUpThenRestoreOfBothFilesSurvivesARestart) {
     EXPECT_EQ(Profiles, profiles);
 }
 
+TEST_F(CommandsTest, BackUpAddsTheFileTypesEndingToANameWithout) {
+    struct Case {
+        const char *button;
+        const char *picked;
+        const char *saved;
+    };
+    const Case cases[] = {{"Button1", "sites", "sites.qsf"},
+                          {"Button2", "people", "people.qpf"},
+                          {"Button1", "sites.old", "sites.old"},
+                          {"Button2", "people.bak", "people.bak"}};
+    Start(threeSites, threeProfiles);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.picked);
+        RunSmallDialog(main()->Button11, "BackUpDialog", c.button, dir.file(c.picked));
+        EXPECT_TRUE(QFileInfo::exists(dir.file(c.saved)));
+        if (QString(c.picked) != c.saved)
+            EXPECT_FALSE(QFileInfo::exists(dir.file(c.picked)));
+    }
+    EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join(";").toStdString();
+}
+
 TEST_F(CommandsTest, RestoreRefusesAFileOfPartialRecords) {
     struct Case {
         const char *button;
