@@ -13,8 +13,6 @@
 #include "web/browserpane.h"
 #include "web/formfiller.h"
 
-#include <QLocale>
-
 namespace {
 
 // Runs the step on the current document once it has been read; a missing
@@ -121,7 +119,10 @@ void TForm1::BitBtn6Click() {
     if (!ValidSite(site) || SelectedProfile() < 0)
         return;
     Sites[site].submitted = Today();
-    ui->Edit3->setText(QLocale::system().toString(DateOfDay(Today()), "ddd, dd MMMM yyyy"));
+    const int row = SelectedRow();
+    ShowSiteInfo(row);
+    // The row's colour follows the date just set: repaint it now, not at the next redraw.
+    ui->ListBox1->update(ui->ListBox1->model()->index(row, 0));
     WriteLog(QStringLiteral("log/") + ui->ComboBox2->currentText());
 }
 

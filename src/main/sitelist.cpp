@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 QColor SiteStatusColor(int period, double submitted) {
@@ -14,6 +15,27 @@ QColor SiteStatusColor(int period, double submitted) {
         return QColor(0, 255, 0);
     const double elapsed = Today() - std::trunc(submitted);
     return elapsed >= period ? QColor(255, 255, 0) : QColor(0, 255, 0);
+}
+
+namespace {
+double Luminance(const QColor &colour) {
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+} // namespace
+
+double ContrastRatio(const QColor &a, const QColor &b) {
+    const auto [dark, light] = std::minmax(Luminance(a), Luminance(b));
+    return (light + 0.05) / (dark + 0.05);
+}
+
+QColor ReadableTextColor(const QColor &background) {
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
 }
 
 void ListBoxSites::beginUpdate() {
@@ -78,10 +100,15 @@ void SiteRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (site < 0 || site >= Sites.size())
         return;
     painter->save();
-    painter->fillRect(option.rect, SiteStatusColor(Sites[site].period, Sites[site].submitted));
-    const bool selected = option.state & QStyle::State_Selected;
-    painter->setPen(option.palette.color(QPalette::Normal,
-                                         selected ? QPalette::HighlightedText : QPalette::Text));
+    const QColor status = SiteStatusColor(Sites[site].period, Sites[site].submitted);
+    painter->fillRect(option.rect, status);
+    if (option.state & QStyle::State_Selected) {
+        // The text colour cannot mark the selection: on pure red only dark text
+        // stays readable.
+        painter->setPen(QPen(option.palette.color(QPalette::Normal, QPalette::Highlight), 2));
+        painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+    }
+    painter->setPen(ReadableTextColor(status));
     painter->setFont(option.font);
     painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                       index.data(Qt::DisplayRole).toString());

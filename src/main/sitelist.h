@@ -11,6 +11,12 @@ class QListWidget;
 // green done. `submitted` is a day number, 0 = never; `period` in days.
 QColor SiteStatusColor(int period, double submitted);
 
+// Contrast ratio of two colours by their relative luminance, 1 to 21.
+double ContrastRatio(const QColor &a, const QColor &b);
+
+// Black or white, whichever reads better on `background`.
+QColor ReadableTextColor(const QColor &background);
+
 inline constexpr int SiteRowHeight = 13;
 
 // ShowCategory's view of the main window's site list. During an update, rows
@@ -36,8 +42,8 @@ private:
     bool wereUpdatesEnabled_ = true;
 };
 
-// Paints each row in its site's status colour; the selection shows only
-// through the text colour and the focus frame.
+// Paints each row in its site's status colour with text that stays readable
+// on it; the selection shows as a frame in the highlight colour.
 class SiteRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
