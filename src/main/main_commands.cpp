@@ -91,10 +91,10 @@ QString WithEnding(const QString &path, const QString &ending) {
 }
 
 void BackUpSites() {
-    const QString path = WithEnding(
-        CurrentReporter().pickFile(FilePick::Save, QStringLiteral("Back Up Sites Data"),
-                                   QStringLiteral("Sites data (*.qsf);;All files (*)")),
-        QStringLiteral(".qsf"));
+    const QString path =
+        WithEnding(CurrentReporter().pickFile(FilePick::Save, QStringLiteral("Back Up Sites Data"),
+                                              QStringLiteral("Sites data (*.qsf);;All files (*)")),
+                   QStringLiteral(".qsf"));
     if (path.isEmpty())
         return;
     const FileOutcome outcome = SaveSitesFile(path, Sites);

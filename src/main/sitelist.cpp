@@ -28,7 +28,7 @@ double Luminance(const QColor &colour) {
 } // namespace
 
 double ContrastRatio(const QColor &a, const QColor &b) {
-    const auto [dark, light] = std::minmax(Luminance(a), Luminance(b));
+    const auto [dark, light] = std::minmax({Luminance(a), Luminance(b)});
     return (light + 0.05) / (dark + 0.05);
 }
 

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -207,6 +208,30 @@ TEST_F(MainWindow, SelectedRowKeepsItsStatusColourAndShowsItsInfo) {
 
     ClickRow(list, 2);
     EXPECT_EQ(control<QLineEdit>("Edit3")->text(), "Mon, 01 June 2015");
+}
+
+// What is on screen now (the window's backing store), unlike grab(), which paints afresh.
+QColor ShownRowColour(TForm1 *window, int row) {
+    auto *list = window->findChild<QListWidget *>("ListBox1");
+    const QRect rect = list->visualItemRect(list->item(row));
+    const QPoint at = list->viewport()->mapTo(window, QPoint(rect.right() - 3, rect.center().y()));
+    const QImage shown =
+        window->screen()->grabWindow(window->winId(), at.x(), at.y(), 1, 1).toImage();
+    return shown.isNull() ? QColor() : shown.pixelColor(0, 0);
+}
+
+TEST_F(MainWindow, MarkAsDoneTurnsTheRowGreenAtOnce) {
+    WriteData({Site("Alpha", 0), Site("Beta", 0)}, SampleProfiles);
+    WriteSetting("log", "sitenumber", 1);
+    WriteSetting("log", "profile", 0);
+    TForm1 *window = OpenMainWindow();
+    QTest::qWait(50);
+    ASSERT_EQ(ShownRowColour(window, 1), Red);
+
+    QTest::mouseClick(control<QToolButton>("BitBtn6"), Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(ShownRowColour(window, 1), Green);
+    EXPECT_EQ(ShownRowColour(window, 0), Red);
 }
 
 TEST_F(MainWindow, ChangingCategoryRebuildsListAndClearsInfo) {

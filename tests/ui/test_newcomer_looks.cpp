@@ -9,6 +9,7 @@
 #include "editors/unit9.h"
 #include "main/forms.h"
 #include "main/main.h"
+#include "main/sitelist.h"
 #include "support/mainfixture.h"
 #include "support/webtest.h"
 #include "ui/skins.h"
@@ -179,6 +180,53 @@ TEST_F(LooksTest, EveryWindowShowsItsTextsWholeInThePlainLookAndEverySkin) {
         CategoryView.clear();
         OpenMainWindow();
     }
+}
+
+// The painted text of a row against its painted status colour: the pixel that
+// stands out most from the row's colour, away from the selection frame.
+double RowTextContrast(QListWidget *list, int row) {
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect rect = list->visualItemRect(list->item(row));
+    const QColor background = image.pixelColor(rect.right() - 3, rect.center().y());
+    double most = 1;
+    for (int y = rect.top() + 3; y <= rect.bottom() - 3; ++y)
+        for (int x = rect.left() + 3; x <= rect.right() - 3; ++x)
+            most = std::max(most, ContrastRatio(image.pixelColor(x, y), background));
+    return most;
+}
+
+TEST_F(LooksTest, RowTextStaysReadableOnEveryStatusColourInEveryLook) {
+    CopyShippedSkins();
+    WriteData({Site("Never Submitted", 0), Site("Due Again Today", 0, Day - 9, 7),
+               Site("Done This Week", 0, Day, 7)});
+    OpenMainWindow();
+    auto *list = Form1->findChild<QListWidget *>("ListBox1");
+    for (const QString &skin : QStringList{QString()} + ListSkins(dir.file(SkinsFolderName))) {
+        chooseSkin(skin);
+        for (int selected = 0; selected < list->count(); ++selected) {
+            list->setCurrentRow(selected);
+            for (int row = 0; row < list->count(); ++row)
+                EXPECT_GE(RowTextContrast(list, row), 4.5)
+                    << (skin.isEmpty() ? "plain" : skin).toStdString() << ", row " << row
+                    << (row == selected ? " selected" : "");
+        }
+    }
+}
+
+TEST(RowColours, ContrastRatioOfKnownPairs) {
+    struct Case {
+        QColor a, b;
+        double ratio;
+    };
+    const Case cases[] = {{Qt::black, Qt::white, 21},
+                          {Qt::white, Qt::black, 21},
+                          {Red, Red, 1},
+                          {Qt::white, Red, 4.0},
+                          {Qt::black, Red, 5.25}};
+    for (const Case &c : cases)
+        EXPECT_NEAR(ContrastRatio(c.a, c.b), c.ratio, 0.01) << c.a.name().toStdString();
+    for (const QColor &status : {Red, Yellow, Green})
+        EXPECT_GE(ContrastRatio(ReadableTextColor(status), status), 4.5);
 }
 
 TEST_F(LooksTest, TheCheckFindsTextsThatDoNotFit) {
