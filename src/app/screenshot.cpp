@@ -1,5 +1,7 @@
 #include "app/screenshot.h"
 
+#include "app/screenshottour.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
@@ -24,6 +26,11 @@ bool Save(QWidget *widget, const QString &path) {
 } // namespace
 
 void ScheduleScreenshotIfAsked(QWidget *window, QWidget *about) {
+    const QString tour = qEnvironmentVariable("KELVANE_SCREENSHOT_TOUR");
+    if (!tour.isEmpty()) {
+        RunScreenshotTour(tour, qEnvironmentVariable("KELVANE_SCREENSHOT_SITE"));
+        return;
+    }
     const QString path = qEnvironmentVariable("KELVANE_SCREENSHOT");
     if (path.isEmpty())
         return;
