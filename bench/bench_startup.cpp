@@ -44,6 +44,7 @@ void BM_StartUp(benchmark::State &state) {
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        PreloadDataFiles(); // as the program does before creating its windows
         CreateForms();
         FirstPaint paint(Form1);
         Form1->show();

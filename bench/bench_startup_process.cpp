@@ -11,26 +11,38 @@
 #include <QFile>
 #include <QProcess>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 namespace {
 constexpr int ExitTimeoutMs = 120000;
 
+// CPU time (user and system) of every child process waited for so far.
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Starts the program in the folder once per iteration and waits for it to
-// exit with code 0.
-void TimeProcess(benchmark::State &state, const QString &program, const QString &folder) {
+// exit with code 0. Besides the wall time, "cpu_ms" counts the CPU time the
+// process and the children it waited for used: less disturbed by a busy machine.
+void TimeProcess(benchmark::State &state, const QString &program, const QString &folder,
+                 const QStringList &arguments = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     environment.insert("KELVANE_SCREENSHOT", folder + "/screenshot.png");
     environment.remove("KELVANE_SCREENSHOT_ABOUT");
     environment.insert("KELVANE_SCREENSHOT_DELAY", "0");
+    const double cpuBefore = ChildrenCpuSeconds();
     for (auto _ : state) {
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(folder);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(program, {});
+        process.start(program, arguments);
         if (!process.waitForFinished(ExitTimeoutMs) ||
             process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
             state.SkipWithError(qPrintable(program + " did not exit with code 0"));
@@ -39,6 +51,8 @@ void TimeProcess(benchmark::State &state, const QString &program, const QString 
             break;
         }
     }
+    state.counters["cpu_ms"] = benchmark::Counter((ChildrenCpuSeconds() - cpuBefore) * 1000,
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 void BM_ProcessStartUp(benchmark::State &state) {
@@ -61,6 +75,14 @@ void BM_ProcessFloor(benchmark::State &state) {
     TimeProcess(state, STARTUP_FLOOR_EXECUTABLE, folder.path());
 }
 BENCHMARK(BM_ProcessFloor)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor with the same data: the empty browser window after one plain read
+// of the two data files' bytes.
+void BM_ProcessFloorReadingData(benchmark::State &state) {
+    startup::StartUpData data;
+    TimeProcess(state, STARTUP_FLOOR_EXECUTABLE, data.path(), {"Sites.qsf", "Profile.qpf"});
+}
+BENCHMARK(BM_ProcessFloorReadingData)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char **argv) {

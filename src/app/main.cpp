@@ -3,6 +3,7 @@
 #include "app/screenshot.h"
 #include "app/stopsignals.h"
 #include "global/codepage.h"
+#include "global/global.h"
 #include "global/report.h"
 #include "main/About.h"
 #include "main/forms.h"
@@ -55,6 +56,7 @@ int main(int argc, char **argv) {
     MessageBoxReporter reporter;
     SetReporter(&reporter);
     ApplyCodePageSetting();
+    PreloadDataFiles();
 
     CreateForms();
     QApplication::setWindowIcon(QIcon(":/icons/kelvane.svg"));

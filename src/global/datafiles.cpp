@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
-#include <functional>
+#include <future>
 
 namespace {
 
@@ -84,25 +84,64 @@ FileOutcome SaveProfilesFile(const QString &path, const QList<TStringprofile> &t
     return SaveRecords<TProfileFileRecord>(path, table, FillProfileRecord);
 }
 
+namespace {
+
+template <typename Entry> struct ReadTable {
+    FileOutcome outcome;
+    QList<Entry> table;
+};
+
+template <typename Entry> using PendingRead = std::future<ReadTable<Entry>>;
+
+PendingRead<TStringsite> PendingSites;
+PendingRead<TStringprofile> PendingProfiles;
+
+template <typename Entry>
+PendingRead<Entry> StartReading(const QString &path,
+                                FileOutcome (*load)(const QString &, QList<Entry> &)) {
+    if (!QFileInfo::exists(path))
+        return {};
+    return std::async(std::launch::async, [path, load] {
+        ReadTable<Entry> read;
+        read.outcome = load(path, read.table);
+        return read;
+    });
+}
+
 // A missing data file is created empty (owner-only), then read as usual.
-FileOutcome LoadOrCreate(const QString &path, const std::function<FileOutcome()> &load) {
+template <typename Entry>
+FileOutcome LoadOrCreate(const QString &path, QList<Entry> &table, PendingRead<Entry> &pending,
+                         FileOutcome (*load)(const QString &, QList<Entry> &)) {
+    if (pending.valid()) {
+        ReadTable<Entry> read = pending.get();
+        if (read.outcome.ok) {
+            table = std::move(read.table);
+            return read.outcome;
+        }
+    }
     if (!QFileInfo::exists(path)) {
         const FileOutcome created = SaveFileAtomically(path, QByteArray());
         if (!created.ok)
             return created;
     }
-    return load();
+    return load(path, table);
+}
+
+} // namespace
+
+void PreloadDataFiles() {
+    PendingSites = StartReading<TStringsite>(SitesFileName, LoadSitesFile);
+    PendingProfiles = StartReading<TStringprofile>(ProfilesFileName, LoadProfilesFile);
 }
 
 void LoadSites() {
-    const FileOutcome outcome =
-        LoadOrCreate(SitesFileName, [] { return LoadSitesFile(SitesFileName, Sites); });
+    const FileOutcome outcome = LoadOrCreate(SitesFileName, Sites, PendingSites, LoadSitesFile);
     ReportFailure(outcome, ReportKind::Plain, "Cannot Load Sites Data ");
 }
 
 void LoadProfiles() {
     const FileOutcome outcome =
-        LoadOrCreate(ProfilesFileName, [] { return LoadProfilesFile(ProfilesFileName, Profiles); });
+        LoadOrCreate(ProfilesFileName, Profiles, PendingProfiles, LoadProfilesFile);
     ReportFailure(outcome, ReportKind::Plain, "Cannot Load Profile Data ");
 }
 

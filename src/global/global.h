@@ -37,6 +37,11 @@ inline constexpr const char *ProfilesFileName = "Profile.qpf";
 
 void LoadSites();
 void LoadProfiles();
+// Starts reading and decoding the working folder's data files on two other
+// threads, so that it overlaps the creation of the windows. The next
+// LoadSites and LoadProfiles take what was read; a file that is missing or
+// cannot be read is left to them, so they create and report as always.
+void PreloadDataFiles();
 void SaveSites();
 void SaveProfiles();
 

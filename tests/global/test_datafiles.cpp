@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -183,6 +184,45 @@ TEST_F(DataFilesTest, LoadFailuresReportAndKeepTheTable) {
     EXPECT_TRUE(recorder.entries[0].text.startsWith("Cannot Load Sites Data Cannot "));
     EXPECT_EQ(recorder.entries[1].kind, ReportKind::Plain);
     EXPECT_TRUE(recorder.entries[1].text.startsWith("Cannot Load Profile Data Cannot "));
+}
+
+// Reading ahead on other threads must not change what a start-up loads or
+// reports, whether the files are whole, missing or unreadable.
+TEST_F(DataFilesTest, PreloadGivesWhatLoadingGives) {
+    const std::function<void()> prepare[] = {
+        [] {
+            Sites = {NamedSite("a", 1), NamedSite("b", 2)};
+            TStringprofile p;
+            p.profilename = "Main";
+            Profiles = {p};
+            SaveSites();
+            SaveProfiles();
+        },
+        [] {},
+        [] {
+            QDir().mkdir(SitesFileName);
+            QDir().mkdir(ProfilesFileName);
+        },
+    };
+    for (qsizetype i = 0; i < std::size(prepare); ++i) {
+        const auto loadOnce = [&](bool preload) {
+            TempWorkDir folder;
+            prepare[i]();
+            Sites.clear();
+            Profiles.clear();
+            recorder.entries.clear();
+            if (preload)
+                PreloadDataFiles();
+            LoadSites();
+            LoadProfiles();
+            QStringList reports;
+            for (const auto &entry : recorder.entries)
+                reports.append(entry.text.section(' ', 0, 4));
+            return std::tuple(Sites, Profiles, reports, QFileInfo(SitesFileName).size(),
+                              QFileInfo(ProfilesFileName).size());
+        };
+        EXPECT_EQ(loadOnce(true), loadOnce(false)) << "case " << i;
+    }
 }
 
 TEST_F(DataFilesTest, ExistingFileKeepsItsPermissions) {
