@@ -83,7 +83,7 @@ void ChooseValues() {
     const QHash<QString, QString> chosen = {
         {"site_url", "URL"},          {"site_title", "Title"}, {"site_desc", "Short Description"},
         {"site_keywords", "Keyword"}, {"owner", "Full Name"},  {"owner_email", "Email"},
-        {"backlink", "Reciprocal"},
+        {"backlink", "Reciprocal"},   {"terms", "yes"},
     };
     for (int row = 0; row < table->rowCount(); ++row) {
         QTableWidgetItem *key = table->item(row, 0);
