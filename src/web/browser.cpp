@@ -74,7 +74,23 @@ else
         .arg(prefix);
 }
 
+bool IsWebAddress(const QUrl &url) {
+    return url.scheme() == u"http" || url.scheme() == u"https";
+}
+
 } // namespace
+
+// The engine keeps a page to the addresses it may navigate to, but a new
+// window's address is loaded by us, so the same rule is applied here: web
+// pages open web addresses, a local file other local files (never the web),
+// and nothing opens data:, javascript: or the engine's own pages.
+bool MayOpen(const QUrl &from, const QUrl &to) {
+    if (!to.isValid() || to.isEmpty())
+        return false;
+    if (IsWebAddress(to))
+        return !from.isLocalFile();
+    return to.isLocalFile() && from.isLocalFile();
+}
 
 DocumentSnapshot DocumentSnapshot::fromParsed(const PageSnapshot &parsed) {
     DocumentSnapshot snapshot;
@@ -110,13 +126,7 @@ Browser::Browser(QWebEngineView *view, QObject *parent)
     connect(page_, &QWebEnginePage::loadStarted, this, &Browser::onLoadStarted);
     connect(page_, &QWebEnginePage::urlChanged, this, &Browser::onUrlChanged);
     connect(page_, &QWebEnginePage::loadFinished, this, &Browser::onLoadFinished);
-    connect(page_, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest &request) {
-                const QUrl url = request.requestedUrl();
-                emit newWindow(url);
-                if (url.isValid() && !url.isEmpty())
-                    page_->load(url);
-            });
+    connect(page_, &QWebEnginePage::newWindowRequested, this, &Browser::onNewWindowRequested);
     liveBrowsers().append(this);
 }
 
@@ -173,6 +183,16 @@ void Browser::onUrlChanged(const QUrl &url) {
     hasDocument_ = hasDocument_ || !url.isEmpty();
     emit navigateComplete(LocationURL());
     updateCommandState();
+}
+
+void Browser::onNewWindowRequested(QWebEngineNewWindowRequest &request) {
+    const QUrl url = request.requestedUrl();
+    if (!MayOpen(page_->url(), url)) {
+        emit newWindowRefused(url);
+        return;
+    }
+    emit newWindow(url);
+    page_->load(url);
 }
 
 void Browser::onLoadFinished(bool) {
@@ -304,6 +324,11 @@ QWebEngineProfile *Browser::profile() {
             new QWebEngineProfile(QStringLiteral("Kelvane"), QCoreApplication::instance());
         // PDF documents show in the browser rather than vanish as downloads.
         profile->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+        // A local page reads no other local file and reaches no server: the
+        // data files lie beside the pages a user may open.
+        profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+                                          false);
         return profile;
     }();
     return shared;

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <functional>
 
+class QWebEngineNewWindowRequest;
 class QWebEngineView;
 class QWebEngineProfile;
 class BrowserPage;
@@ -34,6 +35,10 @@ private:
     QString contentType_;
     HtmlDocument document_;
 };
+
+// True when a page at from may open to in a new window: what it could
+// navigate to by itself.
+bool MayOpen(const QUrl &from, const QUrl &to);
 
 class Browser : public QObject {
     Q_OBJECT
@@ -82,11 +87,14 @@ signals:
     // Command 1: going forward possible; command 2: going back possible.
     void commandStateChange(int command, bool enable);
     void newWindow(const QUrl &url);
+    // A new-window request for an address its page may not navigate to.
+    void newWindowRefused(const QUrl &url);
 
 private:
     void onLoadStarted();
     void onUrlChanged(const QUrl &url);
     void onLoadFinished(bool ok);
+    void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void onFrameReport(const QString &payload);
     void updateCommandState();
     void installFrameScript();

@@ -32,6 +32,13 @@ BrowserPane::BrowserPane(QWidget *parent) : QWidget(parent), ui(new Ui::BrowserP
     connect(browser_, &Browser::documentComplete, this, &BrowserPane::WebBrowser1DocumentComplete);
     connect(browser_, &Browser::commandStateChange, this,
             &BrowserPane::WebBrowser1CommandStateChange);
+    connect(browser_, &Browser::newWindowRefused, this, [this](const QUrl &url) {
+        constexpr int Shown = 60;
+        QString address = url.toDisplayString();
+        if (address.size() > Shown)
+            address = address.left(Shown - 3) + QStringLiteral("...");
+        ShowStatus(QStringLiteral("New window blocked: this page may not open %1").arg(address));
+    });
 }
 
 BrowserPane::~BrowserPane() {
@@ -71,6 +78,10 @@ void BrowserPane::setIcons() {
         entry.button->setIconSize(QSize(16, 16));
         entry.button->setFixedSize(23, 22);
     }
+}
+
+void BrowserPane::ShowStatus(const QString &text) {
+    ui->Label2->setText(text);
 }
 
 void BrowserPane::SpeedButton1Click() {

@@ -22,6 +22,8 @@ public:
     void setAddressVisible(bool visible);
     // Top-level address seen at the last navigate-complete.
     QString lasturl() const { return lasturl_; }
+    // Replaces the status label's text.
+    void ShowStatus(const QString &text);
 
     void SpeedButton1Click(); // Home
     void SpeedButton2Click(); // Back

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 HttpServer::HttpServer(QString root, QObject *parent) : QObject(parent), root_(std::move(root)) {
@@ -21,6 +22,19 @@ QString HttpServer::url(const QString &path) const {
 void HttpServer::addPage(const QString &path, const QByteArray &body,
                          const QByteArray &contentType) {
     routes_.insert(path, Response{200, contentType, body, {}});
+}
+
+void HttpServer::addSlowPage(const QString &path, const QByteArray &body, int delayMs) {
+    routes_.insert(path, Response{200, "text/html; charset=utf-8", body, {}, delayMs});
+}
+
+bool HttpServer::sawText(const QString &text) const {
+    const QByteArray plain = text.toUtf8();
+    const QByteArray encoded = QUrl::toPercentEncoding(text);
+    for (const QByteArray &request : received)
+        if (request.contains(plain) || request.contains(encoded))
+            return true;
+    return false;
 }
 
 void HttpServer::addRedirect(const QString &path, const QString &target) {
@@ -52,6 +66,7 @@ void HttpServer::onReadable(QTcpSocket *socket) {
 
     const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
     const QString target = requestLine.size() > 1 ? QString::fromUtf8(requestLine[1]) : "/";
+    received.append(buffer.left(headerEnd + 4 + contentLength));
     pending_.remove(socket);
     requests.append(target);
 
@@ -65,8 +80,14 @@ void HttpServer::onReadable(QTcpSocket *socket) {
                        "\r\nCache-Control: no-store\r\nConnection: close\r\n";
     if (!response.location.isEmpty())
         reply += "Location: " + response.location + "\r\n";
-    socket->write(reply + "\r\n" + response.body);
-    socket->disconnectFromHost();
+    const auto answer = [socket, bytes = reply + "\r\n" + response.body] {
+        socket->write(bytes);
+        socket->disconnectFromHost();
+    };
+    if (response.delayMs > 0)
+        QTimer::singleShot(response.delayMs, socket, answer);
+    else
+        answer();
 }
 
 HttpServer::Response HttpServer::respond(const QString &path) const {

@@ -8,7 +8,7 @@
 
 // A tiny HTTP/1.0 server on the loopback interface for browser tests. It
 // serves files below a root folder, plus pages and redirects added by the
-// test, and records the paths asked for. It runs on the caller's event loop.
+// test, and records every request whole. It runs on the caller's event loop.
 class HttpServer : public QObject {
     Q_OBJECT
 public:
@@ -22,10 +22,16 @@ public:
 
     void addPage(const QString &path, const QByteArray &body,
                  const QByteArray &contentType = "text/html; charset=utf-8");
+    // A page whose answer comes only after delayMs.
+    void addSlowPage(const QString &path, const QByteArray &body, int delayMs);
     void addRedirect(const QString &path, const QString &target);
 
     // Request lines' paths (with query), in arrival order.
     QStringList requests;
+    // Every request as it arrived: request line, headers and body.
+    QList<QByteArray> received;
+    // True when any request carried text, plain or URL-encoded.
+    bool sawText(const QString &text) const;
 
 private:
     struct Response {
@@ -33,6 +39,7 @@ private:
         QByteArray contentType;
         QByteArray body;
         QByteArray location;
+        int delayMs = 0;
     };
 
     void onConnection();

@@ -1,0 +1,105 @@
+// What a page cannot do: a local page reads no other local file and reaches
+// no server, and a new-window request opens only what its page could
+// navigate to by itself.
+
+#include "support/httpserver.h"
+#include "support/webtest.h"
+#include "web/browser.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Secret = QStringLiteral("s3cret-in-the-sites-file");
+
+class PageLimitsTest : public ::testing::Test {
+protected:
+    PageLimitsTest() {
+        EXPECT_TRUE(server.listen());
+        view.resize(800, 600);
+        server.addPage("/opener.html", "<title>opener</title>");
+        server.addPage("/landed.html", "<title>landed</title>");
+        writeFile("opener.html", "<title>local opener</title>");
+        writeFile("other.html", "<title>other local page</title>");
+    }
+
+    void writeFile(const QString &name, const QByteArray &content) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QString local(const QString &name) const {
+        return QUrl::fromLocalFile(dir.filePath(name)).toString();
+    }
+    QVariant inPage(const QString &script) { return evalInPage(&view, script); }
+    // Gives a request that should do nothing the time to do something.
+    static void settle() { QTest::qWait(2000); }
+
+    QTemporaryDir dir;
+    HttpServer server;
+    QWebEngineView view;
+    Browser browser{&view};
+};
+
+} // namespace
+
+TEST_F(PageLimitsTest, ALocalPageCannotReadTheDataFilesNorSendThemOut) {
+    QFile attack(QStringLiteral(KELVANE_FIXTURES_DIR "/web/limits/steal-local.html"));
+    ASSERT_TRUE(attack.open(QIODevice::ReadOnly));
+    writeFile("steal-local.html", attack.readAll());
+    writeFile("Sites.qsf", "Example site\x05" + Secret.toUtf8());
+
+    ASSERT_TRUE(
+        loadAndWait(browser, QUrl(local("steal-local.html") + "?server=" + server.url(""))));
+    DocumentSnapshot snapshot = browser.documentNow();
+    ASSERT_NE(snapshot.html(), nullptr);
+    ASSERT_EQ(snapshot.html()->forms.size(), 1);
+    EXPECT_EQ(snapshot.html()->forms[0].elements.last().name, "stolen:nothing")
+        << "the page could not read the file beside it";
+    settle();
+    EXPECT_FALSE(server.sawText(Secret));
+    EXPECT_TRUE(server.received.isEmpty())
+        << "a local page reaches no server: " << server.requests.join(' ').toStdString();
+}
+
+TEST_F(PageLimitsTest, ANewWindowOpensOnlyWhatItsPageCouldNavigateTo) {
+    struct Case {
+        QString opener;
+        QString target;
+        bool opens;
+    };
+    const Case cases[] = {
+        {server.url("/opener.html"), server.url("/landed.html"), true},
+        {server.url("/opener.html"), local("other.html"), false},
+        {server.url("/opener.html"), "data:text/html,<title>data</title>", false},
+        {server.url("/opener.html"), "view-source:" + server.url("/landed.html?source"), false},
+        {local("opener.html"), server.url("/landed.html?from-file"), false},
+        {local("opener.html"), local("other.html"), true},
+    };
+    for (const Case &c : cases) {
+        const std::string name = (c.opener + " -> " + c.target).toStdString();
+        ASSERT_TRUE(loadAndWait(browser, QUrl(c.opener))) << name;
+        QSignalSpy refused(&browser, &Browser::newWindowRefused);
+        const QString open = QStringLiteral("window.open('%1')").arg(c.target);
+        if (c.opens) {
+            ASSERT_TRUE(loadAndWait(browser, [&] { inPage(open); })) << name;
+            EXPECT_EQ(browser.LocationURL(), c.target) << name;
+            EXPECT_TRUE(refused.isEmpty()) << name;
+            continue;
+        }
+        inPage(open);
+        settle();
+        EXPECT_EQ(browser.LocationURL(), c.opener) << name;
+        // The engine stops some of these itself; a web address from a local
+        // page reaches the handler, which refuses it.
+        if (c.target.startsWith("http"))
+            EXPECT_EQ(refused.size(), 1) << name;
+    }
+    EXPECT_FALSE(server.requests.contains("/landed.html?from-file"));
+    EXPECT_FALSE(server.requests.contains("/landed.html?source"));
+}
