@@ -100,13 +100,13 @@ std::function<bool()> Always() {
     return [] { return true; };
 }
 
-// Ready once `ms` have passed since it was first asked.
-std::function<bool()> After(int ms) {
+// Ready once `ms` have passed since it was first asked, and `also` holds.
+std::function<bool()> After(int ms, std::function<bool()> also = Always()) {
     auto clock = std::make_shared<QElapsedTimer>();
-    return [clock, ms] {
+    return [clock, ms, also] {
         if (!clock->isValid())
             clock->start();
-        return clock->hasExpired(ms);
+        return clock->hasExpired(ms) && also();
     };
 }
 
@@ -207,13 +207,21 @@ QList<Step> FirstSite(const QString &address,
              Type("Form5", "Edit8", QStringLiteral("30"));
          }},
         {"the named site", After(SettleMs), [save] { save("Form5", "first-site-saved"); }},
-        {"Cancel", Always(), [] { Click("Form5", "Button2"); }},
+        {"Save", Always(), [] { Click("Form5", "Button1"); }},
+        {"the new row", [] { return !Shown("Form5"); },
+         [] {
+             if (auto *list = In<QListWidget>("Form1", "ListBox1"))
+                 list->setCurrentRow(list->count() - 1);
+             Click("Form1", "BitBtn1");
+         }},
+        {"the new site's page", After(SettleMs, PageDone), [] { Click("Form1", "BitBtn4"); }},
+        {"its fill", After(SettleMs), [save] { save("Form1", "first-site-try"); }},
     };
 }
 
 QList<Step> OtherWindows(const std::function<void(const char *, const char *)> &save) {
     return {
-        {"the profile editor", [] { return !Shown("Form5"); }, [] { Click("Form1", "Button5"); }},
+        {"the profile editor", Always(), [] { Click("Form1", "Button5"); }},
         {"the profile editor shown", [] { return Shown("Form6"); },
          [] {
              if (auto *tabs = In<QTabWidget>("Form6", "PageControl1"))
