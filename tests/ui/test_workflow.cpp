@@ -168,6 +168,20 @@ TEST_F(WorkflowTest, FillWritesTheProfilesValuesIntoEveryFormCarryingTheFields) 
     EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
 }
 
+TEST_F(WorkflowTest, FillLeavesTheValueThePageHasWhereTheSiteChoseNothing) {
+    TStringsite site = siteOn("A", "site.html");
+    site.value = "||,|Email|,||";
+    open({site}, {});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    inPage("document.forms.one.name.value = 'http://'; document.forms.one.note.value = '1'");
+    click("BitBtn4");
+    ASSERT_TRUE(waitForPage("seen['one.email']", "ann@example.org"));
+    settle();
+    EXPECT_EQ(inPage("document.forms.one.name.value").toString(), "http://");
+    EXPECT_EQ(inPage("document.forms.one.note.value").toString(), "1");
+    EXPECT_EQ(inPage("inputs").toInt(), 1) << "only the e-mail box was written";
+}
+
 TEST_F(WorkflowTest, FillWithoutAProfileDoesNothing) {
     open({siteOn("A", "site.html")}, {.profile = false});
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
