@@ -3,6 +3,7 @@
 #include "global/global.h"
 
 #include <exception>
+#include <optional>
 
 int FormCount(const HtmlDocument &document) {
     return int(document.forms.size());
@@ -15,14 +16,25 @@ HtmlForm *GetForm(HtmlDocument &document, int index) {
 }
 
 QString FormName(const HtmlForm &form) {
+    if (form.index == NoFormIndex)
+        return QStringLiteral("<noform>");
     return form.name.isEmpty() ? QStringLiteral("<noname>") : form.name;
 }
 
+// A radio group is listed once, at its first button.
 QString FormFields(const HtmlForm &form) {
     QStringList names;
-    for (const HtmlElement &element : form.elements)
-        if (IsFillable(element))
-            names.append(element.name);
+    QStringList radioGroups;
+    for (const HtmlElement &element : form.elements) {
+        if (!IsListed(element))
+            continue;
+        if (IsRadio(element)) {
+            if (radioGroups.contains(element.name))
+                continue;
+            radioGroups.append(element.name);
+        }
+        names.append(element.name);
+    }
     return JoinList(names);
 }
 
@@ -36,11 +48,117 @@ int FindElement(const HtmlForm &form, const QString &fieldName) {
     return -1;
 }
 
-void SetField(HtmlForm &form, const QString &fieldName, const QString &value) {
-    const int position = FindElement(form, fieldName);
-    if (position < 0 || !IsFillable(form.elements[position]))
+namespace {
+
+bool SameText(const QString &a, const QString &b) {
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// The option a value names: by value, else by shown text, else by the start
+// of the shown text.
+std::optional<ChoiceOption> OptionFor(const QList<ChoiceOption> &options, const QString &value) {
+    for (const ChoiceOption &option : options)
+        if (option.value == value)
+            return option;
+    for (const ChoiceOption &option : options)
+        if (SameText(option.text, value))
+            return option;
+    const QString start = value.trimmed();
+    if (start.isEmpty())
+        return std::nullopt;
+    for (const ChoiceOption &option : options)
+        if (option.text.trimmed().startsWith(start, Qt::CaseInsensitive))
+            return option;
+    return std::nullopt;
+}
+
+// A multiple list takes one option for each item of the value.
+bool PlanSelect(FieldWrite &write, const ChoiceFacts &list) {
+    const QStringList items = list.multiple ? write.value.split(';') : QStringList{write.value};
+    bool matchedAll = true;
+    for (const QString &item : items) {
+        if (list.multiple && item.trimmed().isEmpty())
+            continue;
+        if (std::optional<ChoiceOption> option = OptionFor(list.options, item))
+            write.select.append(*option);
+        else
+            matchedAll = false;
+    }
+    return matchedAll;
+}
+
+std::optional<bool> CheckStateFor(const HtmlElement &box, const QString &value) {
+    static const QStringList checkedWords{"1", "on", "yes", "true", "checked", "x"};
+    static const QStringList clearedWords{"0", "off", "no", "false", "unchecked", ""};
+    const QString word = value.trimmed();
+    if (checkedWords.contains(word, Qt::CaseInsensitive))
+        return true;
+    if (clearedWords.contains(word, Qt::CaseInsensitive))
+        return false;
+    if (SameText(box.choice.value, word))
+        return true;
+    return std::nullopt;
+}
+
+// The button of the radio group that the value names: by its value, else by
+// its label text; -1 when none does.
+int RadioFor(const HtmlForm &form, const QString &value, const QString &group) {
+    QList<int> buttons;
+    for (qsizetype i = 0; i < form.elements.size(); ++i)
+        if (IsRadio(form.elements[i]) && form.elements[i].name == group)
+            buttons.append(int(i));
+    for (int i : buttons)
+        if (form.elements[i].choice.value == value)
+            return i;
+    for (int i : buttons)
+        if (SameText(form.elements[i].choice.label, value))
+            return i;
+    return -1;
+}
+
+// Plans the write that sets a choice to value. A value that matches nothing
+// leaves the choice as it is and names it among the form's unmatched ones; a
+// locked choice is neither written nor named.
+void PlanChoice(HtmlForm &form, int position, const QString &fieldName, const QString &value) {
+    const HtmlElement &element = form.elements[position];
+    FieldWrite write{form.index, position, fieldName, value};
+    bool matched = true;
+    if (IsRadio(element)) {
+        write.key = element.name;
+        write.element = RadioFor(form, value, element.name);
+        write.checked = true;
+        matched = write.element >= 0;
+    } else if (IsSelect(element)) {
+        matched = PlanSelect(write, element.choice);
+    } else {
+        write.checked = CheckStateFor(element, value);
+        matched = write.checked.has_value();
+    }
+    if (form.elements[write.element >= 0 ? write.element : position].choice.locked)
         return;
-    form.writes.append({form.index, position, fieldName, value});
+    if (!matched)
+        form.unmatched.append(fieldName);
+    if (write.element >= 0 && (write.checked || !write.select.isEmpty()))
+        form.writes.append(write);
+}
+
+// Plans writing value into the element carrying fieldName: a text field, or
+// with choices a choice too.
+void PlanField(HtmlForm &form, const QString &fieldName, const QString &value, bool choices) {
+    const int position = FindElement(form, fieldName);
+    if (position < 0)
+        return;
+    const HtmlElement &element = form.elements[position];
+    if (IsFillable(element))
+        form.writes.append({form.index, position, fieldName, value});
+    else if (choices && IsListed(element))
+        PlanChoice(form, position, fieldName, value);
+}
+
+} // namespace
+
+void SetField(HtmlForm &form, const QString &fieldName, const QString &value) {
+    PlanField(form, fieldName, value, true);
 }
 
 static void fillForm(HtmlForm &form, const TStringsite &site, int profileindex) {
@@ -76,9 +194,10 @@ void FillForms(HtmlDocument *document, int siteindex, int profileindex) {
 
 void FillLoginWith(HtmlDocument *document, const QString &userfield, const QString &passfield,
                    const QString &username, const QString &password) {
+    // Login data goes into text fields only.
     ForEachForm(document, [&](HtmlForm &form) {
-        SetField(form, userfield, username);
-        SetField(form, passfield, password);
+        PlanField(form, userfield, username, false);
+        PlanField(form, passfield, password, false);
     });
 }
 
@@ -87,4 +206,15 @@ void FillLogin(HtmlDocument *document, int siteindex) {
         return;
     const TStringsite &site = Sites.at(siteindex);
     FillLoginWith(document, site.userfield, site.passfield, site.username, site.password);
+}
+
+QString FillSummary(int written, const QStringList &unmatched) {
+    QString text = written == 1 ? QStringLiteral("Filled 1 field")
+                                : QStringLiteral("Filled %1 fields").arg(written);
+    if (unmatched.isEmpty())
+        return text;
+    QStringList quoted;
+    for (const QString &name : unmatched)
+        quoted.append(u'\'' + name + u'\'');
+    return text + QStringLiteral("; no option matched for ") + quoted.join(QStringLiteral(", "));
 }

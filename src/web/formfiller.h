@@ -17,14 +17,21 @@ QString FormFields(const HtmlForm &form);
 // Position of the first element whose name is fieldName, else of the first
 // whose id is; -1 when none. Letter case counts, as in the DOM.
 int FindElement(const HtmlForm &form, const QString &fieldName);
-// Plans writing value into the element FindElement gives, when fillable.
+// Plans writing value into the element FindElement gives, when it is listed
+// (IsListed). A choice takes the option, button or state the value names; a
+// value that names none leaves it as it is and joins the form's unmatched.
 void SetField(HtmlForm &form, const QString &fieldName, const QString &value);
 
 // Fills every form from the site's field and value lists, resolving each
 // value against the profile. A form whose fill fails is given up silently.
 void FillForms(HtmlDocument *document, int siteindex, int profileindex);
-// Writes the site's stored login data into every form's login fields.
+// Writes the site's stored login data into every form's login fields (text
+// fields only).
 void FillLogin(HtmlDocument *document, int siteindex);
 // FillLogin's loop with the given user name and password.
 void FillLoginWith(HtmlDocument *document, const QString &userfield, const QString &passfield,
                    const QString &username, const QString &password);
+
+// The status text after a fill: "Filled 14 fields; no option matched for
+// 'country'".
+QString FillSummary(int written, const QStringList &unmatched);

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace {
 
@@ -71,20 +72,61 @@ std::optional<HtmlElement> parseElement(const QJsonValue &value) {
     return element;
 }
 
-std::optional<HtmlForm> parseForm(const QJsonValue &value, int index) {
-    const QJsonObject object = value.toObject();
-    if (!value.isObject() || !object.value("n").isString() || !object.value("e").isArray())
+std::optional<ChoiceOption> parseOption(const QJsonValue &value) {
+    const QJsonArray pair = value.toArray();
+    if (pair.size() != 2 || !pair[0].isString() || !pair[1].isString())
         return std::nullopt;
-    HtmlForm form;
-    form.index = index;
-    form.name = object.value("n").toString();
+    return ChoiceOption{pair[0].toString(), pair[1].toString()};
+}
+
+std::optional<ChoiceFacts> parseChoice(const QJsonObject &object) {
+    ChoiceFacts facts;
+    facts.multiple = object.value("m").toBool();
+    facts.value = object.value("v").toString();
+    facts.label = object.value("l").toString();
+    facts.locked = object.value("d").toBool();
+    for (const QJsonValue &item : object.value("o").toArray()) {
+        std::optional<ChoiceOption> option = parseOption(item);
+        if (!option)
+            return std::nullopt;
+        facts.options.append(*option);
+    }
+    return facts;
+}
+
+// "e" lists the controls as [tag, type, name, id]; "c" adds, for the
+// choices among them, [position, facts].
+std::optional<QList<HtmlElement>> parseControls(const QJsonObject &object) {
+    if (!object.value("e").isArray())
+        return std::nullopt;
+    QList<HtmlElement> elements;
     for (const QJsonValue &item : object.value("e").toArray()) {
         std::optional<HtmlElement> element = parseElement(item);
         if (!element)
             return std::nullopt;
-        form.elements.append(*element);
+        elements.append(*element);
     }
-    return form;
+    for (const QJsonValue &item : object.value("c").toArray()) {
+        const QJsonArray entry = item.toArray();
+        const int position = entry.size() == 2 ? entry[0].toInt(-1) : -1;
+        if (position < 0 || position >= elements.size() || !entry[1].isObject())
+            return std::nullopt;
+        std::optional<ChoiceFacts> facts = parseChoice(entry[1].toObject());
+        if (!facts)
+            return std::nullopt;
+        elements[position].choice = *facts;
+    }
+    return elements;
+}
+
+std::optional<HtmlForm> parseForm(const QJsonValue &value, int index) {
+    const QJsonObject object = value.toObject();
+    if (!value.isObject() || !object.value("n").isString())
+        return std::nullopt;
+    std::optional<QList<HtmlElement>> elements = parseControls(object);
+    if (!elements)
+        return std::nullopt;
+    return HtmlForm{index, object.value("n").toString(), *elements, {}, {}};
 }
 
 std::optional<HtmlDocument> parseHtml(const QJsonObject &object) {
@@ -101,7 +143,22 @@ std::optional<HtmlDocument> parseHtml(const QJsonObject &object) {
             return std::nullopt;
         document.forms.append(*form);
     }
+    if (!object.contains("loose"))
+        return document;
+    // The fields outside any form, as an entry of their own when it lists any.
+    std::optional<QList<HtmlElement>> loose = parseControls(object.value("loose").toObject());
+    if (!loose)
+        return std::nullopt;
+    if (FillChoices() && std::any_of(loose->begin(), loose->end(), IsListed))
+        document.forms.append(HtmlForm{NoFormIndex, QString(), *loose, {}, {}});
     return document;
+}
+
+QJsonArray optionsAsJson(const QList<ChoiceOption> &options) {
+    QJsonArray list;
+    for (const ChoiceOption &option : options)
+        list.append(QJsonArray{option.value, option.text});
+    return list;
 }
 
 } // namespace
@@ -111,11 +168,46 @@ bool IsFillable(const HtmlElement &element) {
     return tag == u"textarea" || (tag == u"input" && isTextLikeType(element.type));
 }
 
+bool IsRadio(const HtmlElement &element) {
+    return lowerAscii(element.tag) == u"input" && lowerAscii(element.type) == u"radio";
+}
+
+bool IsSelect(const HtmlElement &element) {
+    return lowerAscii(element.tag) == u"select";
+}
+
+bool IsChoice(const HtmlElement &element) {
+    return IsSelect(element) || IsRadio(element) ||
+           (lowerAscii(element.tag) == u"input" && lowerAscii(element.type) == u"checkbox");
+}
+
+static bool fillChoices = false;
+
+void SetFillChoices(bool on) {
+    fillChoices = on;
+}
+
+bool FillChoices() {
+    return fillChoices;
+}
+
+bool IsListed(const HtmlElement &element) {
+    return IsFillable(element) || (fillChoices && IsChoice(element));
+}
+
 QList<FieldWrite> HtmlDocument::plannedWrites() const {
     QList<FieldWrite> writes;
     for (const HtmlForm &form : forms)
         writes.append(form.writes);
     return writes;
+}
+
+QStringList HtmlDocument::unmatchedChoices() const {
+    QStringList names;
+    for (const HtmlForm &form : forms)
+        names.append(form.unmatched);
+    names.removeDuplicates();
+    return names;
 }
 
 std::optional<PageSnapshot> ParseSnapshot(const QByteArray &json) {
@@ -146,9 +238,19 @@ const elementsOf = getter(HTMLFormElement.prototype, 'elements');
 const tagOf = getter(Element.prototype, 'tagName');
 const idOf = getter(Element.prototype, 'id');
 const inputTypeOf = getter(HTMLInputElement.prototype, 'type');
+const optionsOf = getter(HTMLSelectElement.prototype, 'options');
 const attributeOf = Element.prototype.getAttribute;
+const matches = Element.prototype.matches;
+const queryAll = Document.prototype.querySelectorAll;
 const nameOf = (el) => attributeOf.call(el, 'name') ?? '';
 const typeOf = (el) => el instanceof HTMLInputElement ? inputTypeOf.call(el) : '';
+const isChoice = (el) => el instanceof HTMLSelectElement ||
+    (el instanceof HTMLInputElement && ['radio', 'checkbox'].includes(typeOf(el)));
+const lockedOf = (el) => matches.call(el, ':disabled') ||
+    (el instanceof HTMLInputElement && el.readOnly);
+// The fields of the document that belong to no form, in document order.
+const looseElements = () => Array.prototype.filter.call(
+    queryAll.call(document, 'input, select, textarea'), el => el.form === null);
 )JS";
 
 // What the page says about each box and drop-down, for suggested values:
@@ -225,30 +327,49 @@ if (type !== 'text/html' && type !== 'application/xhtml+xml')
     return JSON.stringify({kind: 'other', contentType: type});
 if (typeof window.__kelvaneToken !== 'string')
     window.__kelvaneToken = String(Math.random()).slice(2) + String(Date.now());
-const forms = formsOf.call(document);
-const out = [];
-for (let f = 0; f < forms.length; ++f) {
-    const form = forms[f];
-    const elements = elementsOf.call(form);
-    const list = [];
+// A button without a label is often followed by its text.
+const buttonLabelOf = (el) => {
+    const next = el.nextSibling;
+    return labelOf(el) || (next && isText(next) ? squeeze(next.data) : '');
+};
+const choiceOf = (el) => el instanceof HTMLSelectElement
+    ? {o: Array.from(optionsOf.call(el), o => [o.value, o.text]), m: el.multiple,
+       d: lockedOf(el)}
+    : {v: el.value, l: buttonLabelOf(el), d: lockedOf(el)};
+const controlsOf = (elements) => {
+    const e = [];
+    const c = [];
     for (let i = 0; i < elements.length; ++i) {
         const el = elements[i];
         const item = [tagOf.call(el), typeOf(el), nameOf(el), idOf.call(el)];
         const facts = factsOf(el);
         if (facts)
             item.push(facts);
-        list.push(item);
+        e.push(item);
+        if (isChoice(el))
+            c.push([i, choiceOf(el)]);
     }
-    out.push({n: nameOf(form), e: list});
-}
-return JSON.stringify({kind: 'html', token: window.__kelvaneToken, url: document.URL, forms: out});
+    return {e, c};
+};
+const forms = formsOf.call(document);
+const out = [];
+for (let f = 0; f < forms.length; ++f)
+    out.push({n: nameOf(forms[f]), ...controlsOf(elementsOf.call(forms[f]))});
+return JSON.stringify({kind: 'html', token: window.__kelvaneToken, url: document.URL, forms: out,
+                       loose: controlsOf(looseElements())});
 })())JS");
 }
 
 QString ApplyScript(const QString &token, const QList<FieldWrite> &writes) {
     QJsonArray list;
-    for (const FieldWrite &write : writes)
-        list.append(QJsonArray{write.form, write.element, write.key, write.value});
+    for (const FieldWrite &write : writes) {
+        QJsonArray entry{write.form, write.element, write.key, write.value};
+        if (write.checked)
+            entry.append(QJsonObject{{"c", *write.checked}});
+        else if (!write.select.isEmpty())
+            entry.append(QJsonObject{{"s", optionsAsJson(write.select)}});
+        list.append(entry);
+    }
     const QJsonObject plan{{"token", token}, {"writes", list}};
     const QString data = QString::fromUtf8(QJsonDocument(plan).toJson(QJsonDocument::Compact));
 
@@ -258,17 +379,45 @@ if (window.__kelvaneToken !== plan.token)
     return -1;
 const inputValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
 const areaValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
+const checkedState = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'checked').set;
+const optionSelected =
+    Object.getOwnPropertyDescriptor(HTMLOptionElement.prototype, 'selected').set;
 const dispatch = EventTarget.prototype.dispatchEvent;
+// Checks a box or button, or selects the planned options of a list (found
+// again by value and text, as a script may have rebuilt the list).
+const writeChoice = (el, choice) => {
+    if (!isChoice(el) || lockedOf(el))
+        return false;
+    if (!(el instanceof HTMLSelectElement)) {
+        if (typeof choice.c !== 'boolean')
+            return false;
+        checkedState.call(el, choice.c);
+        return true;
+    }
+    const options = Array.from(optionsOf.call(el));
+    const picks = (choice.s ?? []).map(([v, t]) => options.find(o => o.value === v && o.text === t))
+                                  .filter(o => o);
+    if (picks.length === 0)
+        return false;
+    if (el.multiple)
+        options.forEach(o => optionSelected.call(o, picks.includes(o)));
+    else
+        optionSelected.call(picks[0], true);
+    return true;
+};
 const forms = formsOf.call(document);
+const controlsOf = (f) => f < 0 ? looseElements() : forms[f] ? elementsOf.call(forms[f]) : [];
 const elementsByForm = new Map();
 let written = 0;
-for (const [f, i, key, value] of plan.writes) {
-    const elements = elementsByForm.get(f) ??
-        elementsByForm.set(f, forms[f] ? elementsOf.call(forms[f]) : []).get(f);
+for (const [f, i, key, value, choice] of plan.writes) {
+    const elements = elementsByForm.get(f) ?? elementsByForm.set(f, controlsOf(f)).get(f);
     const el = elements[i];
     if (!el || (nameOf(el) !== key && idOf.call(el) !== key))
         continue;
-    if (el instanceof HTMLTextAreaElement)
+    if (choice) {
+        if (!writeChoice(el, choice))
+            continue;
+    } else if (el instanceof HTMLTextAreaElement)
         areaValue.call(el, value);
     else if (el instanceof HTMLInputElement && textTypes.includes(typeOf(el).toLowerCase()))
         inputValue.call(el, value);

@@ -7,7 +7,25 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
+
+// One option of a drop-down list.
+struct ChoiceOption {
+    QString value;
+    QString text; // as shown, white space collapsed
+
+    bool operator==(const ChoiceOption &) const = default;
+};
+
+// What the filler needs to know of a drop-down list, radio button or check box.
+struct ChoiceFacts {
+    QList<ChoiceOption> options; // a drop-down's options, in order
+    bool multiple = false;       // a list that takes several options
+    QString value;               // a radio button's or check box's own value
+    QString label;               // the text of its label
+    bool locked = false;         // disabled or read-only: never written
+};
 
 struct HtmlElement {
     QString tag;  // as the DOM reports it, e.g. "INPUT"
@@ -22,6 +40,7 @@ struct HtmlElement {
     QString ariaLabel;
     QString textBefore; // the text just before it, when it has no label
     int maxLength = -1; // -1: not limited
+    ChoiceFacts choice; // choices only
 };
 
 // A write of one value into the element at a position of a form.
@@ -30,15 +49,23 @@ struct FieldWrite {
     int element = 0;
     QString key; // the name (or id) the element was found by
     QString value;
+    // A choice's write: the state for a radio button or check box, or the
+    // options a drop-down list is to select.
+    std::optional<bool> checked;
+    QList<ChoiceOption> select;
 
     bool operator==(const FieldWrite &) const = default;
 };
 
+// The index of the entry that gathers the fields outside any form.
+inline constexpr int NoFormIndex = -1;
+
 struct HtmlForm {
-    int index = 0; // position in the document's forms
+    int index = 0; // position in the document's forms, or NoFormIndex
     QString name;
     QList<HtmlElement> elements;
     QList<FieldWrite> writes; // planned by SetField, applied later
+    QStringList unmatched;    // choices planned with a value none of their options takes
 };
 
 struct HtmlDocument {
@@ -47,6 +74,8 @@ struct HtmlDocument {
     QList<HtmlForm> forms;
 
     QList<FieldWrite> plannedWrites() const;
+    // Names of the choices no option matched, each once.
+    QStringList unmatchedChoices() const;
 };
 
 // What a snapshot script answers: an HTML document, or a document of
@@ -57,7 +86,8 @@ struct PageSnapshot {
     HtmlDocument document;
 };
 
-// Parses a snapshot script's answer; nullopt for anything malformed.
+// Parses a snapshot script's answer; nullopt for anything malformed. With
+// FillChoices on, fields outside any form make a last entry (NoFormIndex).
 std::optional<PageSnapshot> ParseSnapshot(const QByteArray &json);
 
 // Script that reads the top-level document into a snapshot (JSON text).
@@ -66,6 +96,18 @@ QString SnapshotScript();
 // answers the number of values written, or -1 when the document changed.
 QString ApplyScript(const QString &token, const QList<FieldWrite> &writes);
 
-// True for an element the filler lists and writes: an input of a text-like
-// type (text, password, empty, email, tel, url, search, number) or a text area.
+// True for a text field: an input of a text-like type (text, password,
+// empty, email, tel, url, search, number) or a text area.
 bool IsFillable(const HtmlElement &element);
+// True for a drop-down list, a radio button or a check box.
+bool IsChoice(const HtmlElement &element);
+bool IsRadio(const HtmlElement &element);
+bool IsSelect(const HtmlElement &element);
+// True for an element the filler lists and writes: a text field, and with
+// FillChoices on a choice too.
+bool IsListed(const HtmlElement &element);
+
+// Whether choices are listed and filled and fields outside forms make an
+// entry of their own; off (text fields of forms only) until set.
+void SetFillChoices(bool on);
+bool FillChoices();

@@ -1,0 +1,261 @@
+// Drop-down lists, radio groups, check boxes and fields outside forms, over
+// hand-made page snapshots: what is listed and which option a value picks.
+
+#include "global/global.h"
+#include "web/formfiller.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+HtmlElement input(const QString &type, const QString &name) {
+    return {"INPUT", type, name, ""};
+}
+
+HtmlElement select(const QString &name, QList<ChoiceOption> options, bool multiple = false) {
+    HtmlElement element{"SELECT", "", name, ""};
+    element.choice.options = std::move(options);
+    element.choice.multiple = multiple;
+    return element;
+}
+
+HtmlElement radio(const QString &name, const QString &value, const QString &label) {
+    HtmlElement element = input("radio", name);
+    element.choice.value = value;
+    element.choice.label = label;
+    return element;
+}
+
+HtmlElement checkbox(const QString &name, const QString &value = "on") {
+    HtmlElement element = input("checkbox", name);
+    element.choice.value = value;
+    return element;
+}
+
+HtmlElement locked(HtmlElement element) {
+    element.choice.locked = true;
+    return element;
+}
+
+const QList<ChoiceOption> Countries = {{"", "Choose a country"},
+                                       {"us", "United States"},
+                                       {"gb", "United Kingdom"},
+                                       {"de", "Germany"},
+                                       {"GB", "Great Britain"}};
+
+// What the form's plan does, one text per write: the element position and
+// the picked options' values, or the check state.
+QStringList planOf(const HtmlForm &form) {
+    QStringList out;
+    for (const FieldWrite &write : form.writes) {
+        if (write.checked) {
+            out.append(
+                QStringLiteral("%1=%2").arg(write.element).arg(*write.checked ? "on" : "off"));
+            continue;
+        }
+        QStringList values;
+        for (const ChoiceOption &option : write.select)
+            values.append(option.value);
+        out.append(QStringLiteral("%1:%2").arg(write.element).arg(values.join(';')));
+    }
+    return out;
+}
+
+class Choices : public ::testing::Test {
+protected:
+    void SetUp() override { SetFillChoices(true); }
+    void TearDown() override { SetFillChoices(false); }
+
+    struct Case {
+        const char *what;
+        QList<HtmlElement> elements;
+        QString value;
+        QStringList plan;
+        bool unmatched = false;
+    };
+    static void run(const Case &c) {
+        HtmlForm form{0, "f", c.elements, {}};
+        SetField(form, "x", c.value);
+        EXPECT_EQ(planOf(form), c.plan) << c.what;
+        EXPECT_EQ(form.unmatched, c.unmatched ? QStringList{"x"} : QStringList()) << c.what;
+    }
+};
+
+} // namespace
+
+TEST_F(Choices, DropDownPicksByValueThenTextThenStartOfText) {
+    const Case cases[] = {
+        {"value", {select("x", Countries)}, "gb", {"0:gb"}},
+        {"value before text", {select("x", {{"a", "b"}, {"b", "a"}})}, "b", {"0:b"}},
+        {"value is exact", {select("x", {{"us", "United States"}})}, " us", {}, true},
+        {"text", {select("x", Countries)}, "Germany", {"0:de"}},
+        {"text without regard to case and spaces",
+         {select("x", Countries)},
+         "  united KINGDOM ",
+         {"0:gb"}},
+        {"first of equal texts", {select("x", {{"1", "Same"}, {"2", "same"}})}, "SAME", {"0:1"}},
+        {"start of text", {select("x", Countries)}, "united", {"0:us"}},
+        {"whole text before a start",
+         {select("x", {{"1", "Art & Design"}, {"2", "Art"}})},
+         "art",
+         {"0:2"}},
+        {"no match leaves the list", {select("x", Countries)}, "France", {}, true},
+        {"empty value takes an empty option", {select("x", Countries)}, "", {"0:"}},
+        {"empty value is no start", {select("x", {{"1", "One"}})}, "", {}, true},
+        {"multiple takes each item",
+         {select("x", Countries, true)},
+         "us; Germany;united k",
+         {"0:us;de;gb"}},
+        {"multiple with an unknown item",
+         {select("x", Countries, true)},
+         "us;France",
+         {"0:us"},
+         true},
+        {"multiple skips empty items", {select("x", Countries, true)}, "de;;", {"0:de"}},
+        {"single list takes the value whole", {select("x", Countries)}, "us;de", {}, true},
+        {"disabled list", {locked(select("x", Countries))}, "us", {}},
+        {"disabled list with no match", {locked(select("x", Countries))}, "France", {}},
+    };
+    for (const Case &c : cases)
+        run(c);
+}
+
+TEST_F(Choices, RadioGroupChecksTheButtonByValueThenLabel) {
+    const QList<HtmlElement> licence = {input("text", "name"), radio("x", "fw", "Freeware"),
+                                        radio("x", "sw", "Shareware"), radio("y", "fw", "Other"),
+                                        radio("x", "Freeware", "Demo")};
+    QList<HtmlElement> lockedShareware = licence;
+    lockedShareware[2] = locked(lockedShareware[2]);
+    const Case cases[] = {
+        {"value", licence, "sw", {"2=on"}},
+        {"value before label", licence, "Freeware", {"4=on"}},
+        {"label without regard to case and spaces", licence, " shareWARE ", {"2=on"}},
+        {"only its own group", licence, "Other", {}, true},
+        {"no match", licence, "Trial", {}, true},
+        {"disabled button", lockedShareware, "sw", {}},
+        {"other buttons still written", lockedShareware, "fw", {"1=on"}},
+    };
+    for (const Case &c : cases)
+        run(c);
+}
+
+TEST_F(Choices, CheckBoxFollowsYesAndNoWordsAndItsOwnValue) {
+    const Case cases[] = {
+        {"1", {checkbox("x")}, "1", {"0=on"}},
+        {"yes in capitals", {checkbox("x")}, "YES", {"0=on"}},
+        {"x", {checkbox("x")}, " x ", {"0=on"}},
+        {"true", {checkbox("x")}, "true", {"0=on"}},
+        {"checked", {checkbox("x")}, "Checked", {"0=on"}},
+        {"its own value", {checkbox("x", "agree")}, "agree", {"0=on"}},
+        {"0", {checkbox("x")}, "0", {"0=off"}},
+        {"off", {checkbox("x")}, "OFF", {"0=off"}},
+        {"no", {checkbox("x")}, "no", {"0=off"}},
+        {"false", {checkbox("x")}, "false", {"0=off"}},
+        {"unchecked", {checkbox("x")}, "unchecked", {"0=off"}},
+        {"empty", {checkbox("x")}, "", {"0=off"}},
+        {"other text leaves it", {checkbox("x")}, "maybe", {}, true},
+        {"read-only box", {locked(checkbox("x"))}, "1", {}},
+    };
+    for (const Case &c : cases)
+        run(c);
+}
+
+TEST_F(Choices, ListedInElementOrderRadioGroupsOnce) {
+    const HtmlForm form{0,
+                        "f",
+                        {input("text", "a"),
+                         select("country", Countries),
+                         radio("lic", "1", ""),
+                         input("hidden", "h"),
+                         checkbox("terms"),
+                         radio("lic", "2", ""),
+                         input("submit", "go"),
+                         radio("pay", "card", ""),
+                         input("file", "f"),
+                         input("image", "i"),
+                         input("reset", "r"),
+                         input("button", "b"),
+                         select("tags", {}, true),
+                         {"TEXTAREA", "", "t", ""}},
+                        {}};
+    EXPECT_EQ(FormFields(form), "|a|,|country|,|lic|,|terms|,|pay|,|tags|,|t|");
+    SetFillChoices(false);
+    EXPECT_EQ(FormFields(form), "|a|,|t|");
+}
+
+TEST_F(Choices, OptionOffWritesNoChoice) {
+    SetFillChoices(false);
+    HtmlForm form{0, "f", {select("x", Countries), checkbox("y")}, {}};
+    SetField(form, "x", "us");
+    SetField(form, "y", "1");
+    EXPECT_TRUE(form.writes.isEmpty());
+    EXPECT_TRUE(form.unmatched.isEmpty());
+}
+
+TEST_F(Choices, LoginWritesTextFieldsOnly) {
+    HtmlDocument document;
+    document.forms.append(
+        HtmlForm{0, "login", {select("user", {{"ann", "ann"}}), input("password", "pass")}, {}});
+    FillLoginWith(&document, "user", "pass", "ann", "secret");
+    ASSERT_EQ(document.plannedWrites().size(), 1);
+    EXPECT_EQ(document.plannedWrites()[0].key, "pass");
+}
+
+TEST_F(Choices, FillSummaryNamesTheUnmatchedChoicesOnce) {
+    HtmlDocument document;
+    document.forms.append(HtmlForm{0, "a", {select("country", Countries)}, {}});
+    document.forms.append(HtmlForm{1, "b", {select("country", Countries), checkbox("terms")}, {}});
+    for (HtmlForm &form : document.forms) {
+        SetField(form, "country", "France");
+        SetField(form, "terms", "perhaps");
+    }
+    EXPECT_EQ(document.unmatchedChoices(), (QStringList{"country", "terms"}));
+    EXPECT_EQ(FillSummary(14, {"country"}), "Filled 14 fields; no option matched for 'country'");
+    EXPECT_EQ(FillSummary(2, document.unmatchedChoices()),
+              "Filled 2 fields; no option matched for 'country', 'terms'");
+    EXPECT_EQ(FillSummary(1, {}), "Filled 1 field");
+    EXPECT_EQ(FillSummary(0, {}), "Filled 0 fields");
+}
+
+TEST_F(Choices, FieldsOutsideFormsMakeALastEntry) {
+    const QByteArray json = R"({"kind":"html","token":"t","url":"u",
+        "forms":[{"n":"","e":[["INPUT","text","a",""]],"c":[]}],
+        "loose":{"e":[["INPUT","submit","go",""],["SELECT","","country",""],["INPUT","text","q",""]],
+                 "c":[[1,{"o":[["us","United States"]],"m":false,"d":false}]]}})";
+    const auto parsed = ParseSnapshot(json);
+    ASSERT_TRUE(parsed.has_value());
+    HtmlDocument document = parsed->document;
+    ASSERT_EQ(FormCount(document), 2);
+    HtmlForm &loose = *GetForm(document, 1);
+    EXPECT_EQ(FormName(loose), "<noform>");
+    EXPECT_EQ(FormFields(loose), "|country|,|q|");
+    SetField(loose, "country", "United States");
+    ASSERT_EQ(loose.writes.size(), 1);
+    EXPECT_EQ(loose.writes[0].form, NoFormIndex);
+    EXPECT_EQ(loose.writes[0].select, (QList<ChoiceOption>{{"us", "United States"}}));
+
+    SetFillChoices(false);
+    EXPECT_EQ(FormCount(ParseSnapshot(json)->document), 1) << "no entry with the option off";
+}
+
+TEST_F(Choices, NoEntryWhenNothingOutsideFormsIsListed) {
+    const auto parsed = ParseSnapshot(R"({"kind":"html","token":"t","url":"u","forms":[],
+        "loose":{"e":[["INPUT","hidden","h",""],["BUTTON","","b",""]],"c":[]}})");
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(FormCount(parsed->document), 0);
+}
+
+TEST_F(Choices, SnapshotChoiceFactsMustBeWellFormed) {
+    const char *const cases[] = {
+        R"({"n":"f","e":[["SELECT","","s",""]],"c":[[1,{}]]})",
+        R"({"n":"f","e":[["SELECT","","s",""]],"c":[[-1,{}]]})",
+        R"({"n":"f","e":[["SELECT","","s",""]],"c":[[0]]})",
+        R"({"n":"f","e":[["SELECT","","s",""]],"c":[[0,{"o":[["a"]]}]]})",
+        R"({"n":"f","e":[["SELECT","","s",""]],"c":[[0,{"o":[[1,"a"]]}]]})",
+    };
+    for (const char *form : cases) {
+        const QByteArray json =
+            QByteArray(R"({"kind":"html","token":"t","url":"u","forms":[)") + form + "]}";
+        EXPECT_FALSE(ParseSnapshot(json).has_value()) << form;
+    }
+}
