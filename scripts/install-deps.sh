@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs every Debian package the build, the tests, the benchmarks and the
+# running program need (xdg-utils and a CHM viewer open the Help button's guide;
+# dpkg-dev, file and fakeroot build and check the Debian package).
 # Does nothing when all of them are present.
 set -euo pipefail
 packages=(
@@ -8,7 +10,9 @@ packages=(
     qt6-webengine-dev libqt6webenginecore6-bin libgl-dev libqt6svg6
     libsimpleini-dev libcsv-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xvfb xauth python3
+    xvfb xauth x11-utils python3
+    xdg-utils xchm
+    dpkg-dev file fakeroot
     clang libclang-rt-14-dev
 )
 missing=()

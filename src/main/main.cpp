@@ -224,8 +224,15 @@ void TForm1::ComboBox3Change() {
     UpdateSiteCount();
 }
 
+// Without a program for CHM files the guide's HTML pages open in the web browser.
 void TForm1::Button1Click() {
-    OpenExternal(QUrl::fromLocalFile(QDir::current().absoluteFilePath("Help/help.chm")));
+    OpenExternal(QUrl::fromLocalFile(QDir::current().absoluteFilePath("Help/help.chm")), [] {
+        OpenExternal(QUrl::fromLocalFile(QDir::current().absoluteFilePath("Help/src/index.html")));
+        Report(ReportKind::Information,
+               QStringLiteral("No program for the help file (Help/help.chm) is installed. "
+                              "Install a CHM viewer (sudo apt-get install xchm) to read it; "
+                              "the guide opens in your web browser instead."));
+    });
 }
 
 void TForm1::Button2Click() {

@@ -10,13 +10,17 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTest>
 
 WindowTest::WindowTest() {
     SetSettingsPath(dir.file("kelvane.ini"));
     SetToday(Day);
-    SetExternalOpener([this](const QUrl &url) { opened.append(url); });
+    SetExternalOpener([this](const QUrl &url) {
+        opened.append(url);
+        return !refusedEndings.contains(QFileInfo(url.path()).suffix());
+    });
 }
 
 WindowTest::~WindowTest() {

@@ -5,6 +5,7 @@
 #include "support/workdir.h"
 
 #include <QList>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ protected:
     TempWorkDir dir;
     RecordingReporter reporter;
     QList<QUrl> opened;
+    QStringList refusedEndings; // files the recorded opener finds no program for, as "chm"
 
 private:
     QWidget *window_ = nullptr;

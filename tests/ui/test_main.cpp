@@ -6,6 +6,7 @@
 #include "main/forms.h"
 #include "main/main.h"
 #include "main/sitelist.h"
+#include "ui/opener.h"
 #include "ui/skins.h"
 
 #include <QApplication>
@@ -410,6 +411,61 @@ TEST_F(MainWindow, CommandButtonsOpenHelpAffiliatePageAndAbout) {
     for (QWidget *top : QApplication::topLevelWidgets())
         aboutBoxes += qobject_cast<TForm3 *>(top) && top->isVisible();
     EXPECT_EQ(aboutBoxes, 1);
+}
+
+TEST_F(MainWindow, HelpWithoutACHMViewerSaysWhatToInstallAndOpensTheHTMLGuide) {
+    WriteData({});
+    OpenMainWindow();
+    refusedEndings = {"chm"};
+
+    QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
+
+    const QDir here(dir.path());
+    EXPECT_EQ(opened,
+              QList<QUrl>({QUrl::fromLocalFile(here.absoluteFilePath("Help/help.chm")),
+                           QUrl::fromLocalFile(here.absoluteFilePath("Help/src/index.html"))}));
+    ASSERT_EQ(reporter.entries.size(), 1);
+    EXPECT_EQ(reporter.entries[0].kind, ReportKind::Information);
+    EXPECT_TRUE(reporter.entries[0].text.contains("apt-get install xchm"))
+        << reporter.entries[0].text.toStdString();
+}
+
+// The real opener: xdg-open's status decides, and a missing xdg-open is a failure too.
+TEST(Opener, ReportsWhenXdgOpenFindsNoProgram) {
+    struct Case {
+        const char *name;
+        const char *script; // nullptr: no xdg-open at all
+        bool fails;
+    };
+    const Case cases[] = {{"opened", "exit 0", false},
+                          {"no program for the file", "exit 3", true},
+                          {"no xdg-open", nullptr, true}};
+    const QByteArray path = qgetenv("PATH");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorkDir dir;
+        if (c.script) {
+            QFile fake(dir.file("xdg-open"));
+            ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+            fake.write(QByteArray("#!/bin/sh\necho \"$1\" > \"${0%/*}/asked\"\n") + c.script +
+                       "\n");
+            fake.close();
+            fake.setPermissions(fake.permissions() | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", dir.path().toLocal8Bit());
+        bool failed = false;
+        const QString help = dir.file("Help/help.chm");
+        OpenExternal(QUrl::fromLocalFile(help), [&] { failed = true; });
+        const QString asked = dir.file("asked");
+        QTest::qWaitFor([&] { return failed || QFileInfo::exists(asked); }, 5000);
+        QTest::qWait(300); // the fake's status arrives after its note
+        qputenv("PATH", path);
+        EXPECT_EQ(failed, c.fails);
+        QFile note(asked);
+        EXPECT_EQ(note.open(QIODevice::ReadOnly), c.script != nullptr);
+        if (c.script)
+            EXPECT_EQ(QString::fromLocal8Bit(note.readAll()).trimmed(), help);
+    }
 }
 
 TEST_F(MainWindow, SquareButtonsCarryTheirToolTips) {

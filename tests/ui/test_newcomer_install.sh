@@ -13,7 +13,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/kelvane bin/kelvane-data libexec/kelvane/kelvane-launcher \
-    libexec/kelvane/kelvane-demo share/kelvane/Help/help.chm share/kelvane/Skins/Daylight.qss \
+    libexec/kelvane/kelvane-demo share/kelvane/Help/help.chm share/kelvane/Help/src/index.html \
+    share/kelvane/Skins/Daylight.qss \
     share/applications/kelvane.desktop share/icons/hicolor/scalable/apps/kelvane.svg \
     share/icons/hicolor/48x48/apps/kelvane.png; do
     [ -e "$prefix/$file" ] || fail "not installed: $file"
