@@ -242,6 +242,10 @@ void Browser::takeDocument(DocumentCallback done) {
     }
     page_->runJavaScript(SnapshotScript(), QWebEngineScript::ApplicationWorld,
                          [done = std::move(done)](const QVariant &answer) {
+                             // No answer at all: the page went before it could
+                             // give one (closed with the window); nothing to fill.
+                             if (!answer.isValid())
+                                 return;
                              guarded([&] {
                                  const std::optional<PageSnapshot> parsed =
                                      ParseSnapshot(answer.toString().toUtf8());

@@ -72,6 +72,24 @@ TEST_F(BrowserTest, NoDocumentBeforeAPageHasLoaded) {
     EXPECT_TRUE(called);
 }
 
+// Closing the window while the page's own script keeps it busy: the reading
+// that never got an answer ends quietly, with no error box at exit.
+TEST_F(BrowserTest, APageThatCannotAnswerBeforeItGoesIsNoError) {
+    RecordingReporter reporter;
+    auto *busyView = new QWebEngineView;
+    auto *busy = new Browser(busyView, busyView);
+    ASSERT_TRUE(loadAndWait(*busy, QUrl("data:text/html,<form><input name=a></form><script>"
+                                        "setTimeout(() => { const end = Date.now() + 3000;"
+                                        " while (Date.now() < end); }, 100)</script>")));
+    QTest::qWait(300);
+    bool answered = false;
+    busy->takeDocument([&](DocumentSnapshot &) { answered = true; });
+    delete busyView;
+    QTest::qWait(500);
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.entries.value(0).text.toStdString();
+}
+
 TEST_F(BrowserTest, SnapshotIgnoresThePagesOwnOverrides) {
     ASSERT_TRUE(loadAndWait(*browser, fixtureUrl("fill.html")));
     HtmlDocument document = readHtml();
