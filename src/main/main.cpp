@@ -17,6 +17,7 @@
 #include "ui/skins.h"
 #include "ui_main.h"
 #include "web/browserpane.h"
+#include "web/pagedocument.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -88,6 +89,7 @@ void TForm1::FormCreate() {
     const int profile = ini.ReadInteger("log", "profile", -1);
     const bool autoLogin = ini.ReadBool("option", "autologin", false);
     const bool autoFill = ini.ReadBool("option", "autofill", false);
+    const bool fillChoices = ini.ReadBool("option", "fillchoices", true);
     const int skin = ini.ReadInteger("skin", "skin", -1);
 
     ShowCategory(category, *siteList_);
@@ -104,6 +106,8 @@ void TForm1::FormCreate() {
 
     ui->CheckBox1->setChecked(autoFill);
     ui->CheckBox2->setChecked(autoLogin);
+    ui->CheckBox3->setChecked(fillChoices);
+    SetFillChoices(fillChoices);
     LoadSkins(skin);
 }
 
@@ -149,6 +153,7 @@ void TForm1::ConnectControls() {
     connect(ui->ComboBox3, &QComboBox::activated, this, &TForm1::ComboBox3Change);
     connect(ui->ListBox1, &QListWidget::itemSelectionChanged, this, &TForm1::ListBox1Click);
     connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox1DblClick);
+    connect(ui->CheckBox3, &QCheckBox::toggled, this, &SetFillChoices);
     connect(ui->BrowserPane1, &BrowserPane::documentComplete, this,
             [this](bool topLevel) { DocumentComplete(topLevel); });
 }
@@ -253,6 +258,7 @@ void TForm1::SaveSettings() {
         ini.WriteInteger("log", "profile", ui->ComboBox2->currentIndex());
         ini.WriteBool("option", "autofill", ui->CheckBox1->isChecked());
         ini.WriteBool("option", "autologin", ui->CheckBox2->isChecked());
+        ini.WriteBool("option", "fillchoices", ui->CheckBox3->isChecked());
         ini.WriteInteger("skin", "skin", ui->ComboBox1->currentIndex());
     } catch (const KelvaneError &error) {
         Report(ReportKind::Error,

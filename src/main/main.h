@@ -19,7 +19,7 @@ class SiteListControl;
 //   Button1 "Help", Button2 "About", Button3 "Make Money!"
 //   BitBtn1..BitBtn6 square buttons: Go to Site, Previous Site, Next Site,
 //     Fill, Fill Login Info, Mark as Done; BitBtn7 / BitBtn8 small up / down
-//   CheckBox1 "Auto Fill", CheckBox2 "Auto Login"
+//   CheckBox1 "Auto Fill", CheckBox2 "Auto Login", CheckBox3 "Fill Choices"
 //   ComboBox1 skins, ComboBox2 profiles (Button4/5/6 Add/Edit/Delete),
 //   ComboBox3 categories
 //   ListBox1 sites, Label1 count, Button7/8/9 site Add/Edit/Delete,

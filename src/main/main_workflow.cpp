@@ -13,24 +13,30 @@
 #include "web/browserpane.h"
 #include "web/formfiller.h"
 
+#include <QPointer>
+#include <memory>
+
 namespace {
 
 // Runs the step on the current document once it has been read; a missing
 // document ends the command silently. A failure, of a command started by a
 // button or by the automation on document completion alike, is shown in an
-// error box and the application goes on.
-void WithDocument(Browser &browser, std::function<void(HtmlDocument &document)> step) {
-    browser.takeDocument([&browser, step = std::move(step)](DocumentSnapshot &snapshot) {
-        try {
-            HtmlDocument *document = snapshot.html();
-            if (!document)
-                return;
-            step(*document);
-            browser.apply(*document);
-        } catch (const std::exception &error) {
-            ShowException(error);
-        }
-    });
+// error box and the application goes on. done hears how many values the
+// page took.
+void WithDocument(Browser &browser, std::function<void(HtmlDocument &document)> step,
+                  Browser::ApplyCallback done = {}) {
+    browser.takeDocument(
+        [&browser, step = std::move(step), done = std::move(done)](DocumentSnapshot &snapshot) {
+            try {
+                HtmlDocument *document = snapshot.html();
+                if (!document)
+                    return;
+                step(*document);
+                browser.apply(*document, done);
+            } catch (const std::exception &error) {
+                ShowException(error);
+            }
+        });
 }
 
 bool ValidSite(int site) {
@@ -92,10 +98,20 @@ void TForm1::FillFromProfile() {
     if (profile < 0)
         return;
     const int site = SelectedSite();
-    WithDocument(browser(), [site, profile](HtmlDocument &document) {
-        if (ValidSite(site) && profile < Profiles.size())
-            FillForms(&document, site, profile);
-    });
+    // The status line tells what was written and which choices still need a hand.
+    auto unmatched = std::make_shared<QStringList>();
+    QPointer<BrowserPane> pane(browserPane());
+    WithDocument(
+        browser(),
+        [site, profile, unmatched](HtmlDocument &document) {
+            if (ValidSite(site) && profile < Profiles.size())
+                FillForms(&document, site, profile);
+            *unmatched = document.unmatchedChoices();
+        },
+        [pane, unmatched](int written) {
+            if (pane && written >= 0)
+                pane->ShowStatus(FillSummary(written, *unmatched));
+        });
 }
 
 void TForm1::FillLoginInfo() {

@@ -132,6 +132,7 @@ TEST_F(MainWindow, StartsWithDefaultsWithoutSettingsFile) {
     EXPECT_EQ(window->SelectedProfile(), -1);
     EXPECT_FALSE(control<QCheckBox>("CheckBox1")->isChecked());
     EXPECT_FALSE(control<QCheckBox>("CheckBox2")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>("CheckBox3")->isChecked()) << "Fill Choices";
     EXPECT_EQ(control<QComboBox>("ComboBox1")->currentIndex(), -1);
     EXPECT_TRUE(qApp->styleSheet().isEmpty());
     EXPECT_FALSE(QFile::exists(SettingsPath())) << "reading must not create the file";
@@ -327,6 +328,7 @@ TEST_F(MainWindow, ClosingSavesDataAndSettings) {
     EXPECT_EQ(ini.ReadInteger("log", "profile", -9), 1);
     EXPECT_EQ(ini.ReadInteger("option", "autofill", -9), 0);
     EXPECT_EQ(ini.ReadInteger("option", "autologin", -9), 1);
+    EXPECT_EQ(ini.ReadInteger("option", "fillchoices", -9), 1);
     EXPECT_EQ(ini.ReadInteger("skin", "skin", -9), 2);
     window->show();
     window->close(); // a second close must not save the emptied tables

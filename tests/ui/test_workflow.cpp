@@ -59,6 +59,8 @@ protected:
     void open(const QList<TStringsite> &sites, Options options) {
         TStringprofile ann = Profile("Ann");
         ann.email = "ann@example.org";
+        ann.country = "United States";
+        ann.state = "Oregon";
         WriteData(sites, {ann});
         WriteLog("Ann", sites);
         WriteSetting("log", "profile", options.profile ? 0 : -1);
@@ -180,6 +182,34 @@ TEST_F(WorkflowTest, FillLeavesTheValueThePageHasWhereTheSiteChoseNothing) {
     EXPECT_EQ(inPage("document.forms.one.name.value").toString(), "http://");
     EXPECT_EQ(inPage("document.forms.one.note.value").toString(), "1");
     EXPECT_EQ(inPage("inputs").toInt(), 1) << "only the e-mail box was written";
+}
+
+TEST_F(WorkflowTest, FillChoosesOptionsAndTellsWhatFoundNoMatch) {
+    TStringsite site = siteOn("A", "choices.html");
+    site.field = "|title|,|country|,|state|,|licence|,|terms|,|email|";
+    site.value = "|First Name|,|Country|,|State|,|Shareware|,|yes|,|Email|";
+    open({site}, {});
+    auto *fillChoices = mainControl<QCheckBox>("CheckBox3");
+    EXPECT_TRUE(fillChoices->isChecked()) << "ticked without a stored setting";
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    click("BitBtn4");
+    auto *status = main->browserPane()->findChild<QLabel *>("Label2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith("Filled"); }, 20000));
+    EXPECT_EQ(status->text(), "Filled 5 fields; no option matched for 'state'");
+    EXPECT_EQ(inPage("seen.country").toString(), "US");
+    EXPECT_EQ(inPage("seen.licence").toString(), "2:true");
+    EXPECT_EQ(inPage("seen.terms").toString(), "on:true");
+    EXPECT_EQ(inPage("seen.email").toString(), "ann@example.org") << "a field outside the form";
+    EXPECT_EQ(inPage("'state' in seen").toBool(), false);
+
+    QTest::mouseClick(fillChoices, Qt::LeftButton);
+    ASSERT_TRUE(clickAndLoad("BitBtn1"));
+    click("BitBtn4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == "Filled 1 field"; }, 20000));
+    EXPECT_EQ(inPage("Object.keys(seen).join()").toString(), "title")
+        << "text fields of forms only";
+    main->close();
+    EXPECT_EQ(IniFile().ReadInteger("option", "fillchoices", -9), 0);
 }
 
 TEST_F(WorkflowTest, FillWithoutAProfileDoesNothing) {
