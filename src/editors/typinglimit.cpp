@@ -1,8 +1,11 @@
 #include "editors/typinglimit.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QValidator>
@@ -59,6 +62,67 @@ private:
     int limit_;
 };
 
+// Pastes into a one-line box as much as fits and beeps when some is left out,
+// as the multi-line boxes do; the validator alone would refuse the whole paste.
+class FittingPaste : public QObject {
+public:
+    FittingPaste(QLineEdit *edit, int limit) : QObject(edit), edit_(edit), limit_(limit) {}
+
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (edit_->isReadOnly())
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (!static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
+                return false;
+            paste(QClipboard::Clipboard);
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent *>(event)->button() != Qt::MiddleButton ||
+                !QGuiApplication::clipboard()->supportsSelection())
+                return false;
+            edit_->deselect();
+            paste(QClipboard::Selection);
+            return true;
+        case QEvent::ContextMenu:
+            showMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void paste(QClipboard::Mode mode) {
+        const QString text = QGuiApplication::clipboard()->text(mode);
+        const qsizetype kept = edit_->text().size() - edit_->selectedText().size();
+        const QString fitting = text.left(std::max<qsizetype>(0, limit_ - kept));
+        if (fitting.size() < text.size())
+            QApplication::beep();
+        if (!fitting.isEmpty() || edit_->hasSelectedText())
+            edit_->insert(fitting);
+    }
+
+private:
+    // The box's own menu, with its Paste going through paste() above.
+    void showMenu(const QPoint &at) {
+        QMenu *menu = edit_->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        // Qt names the menu's actions only by their text, which ends in the shortcut.
+        const QString pasteKeys =
+            '\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction *action : menu->actions())
+            if (action->text().endsWith(pasteKeys)) {
+                action->disconnect();
+                connect(action, &QAction::triggered, this,
+                        [this] { paste(QClipboard::Clipboard); });
+            }
+        menu->popup(at);
+    }
+
+    QLineEdit *edit_;
+    int limit_;
+};
+
 } // namespace
 
 LimitedMemo::LimitedMemo(QWidget *parent) : QPlainTextEdit(parent) {}
@@ -93,6 +157,7 @@ void LimitedMemo::insertFromMimeData(const QMimeData *source) {
 
 void SetTypingLimit(QLineEdit *edit, int limit) {
     edit->setValidator(new TypingLimitValidator(edit, limit));
+    edit->installEventFilter(new FittingPaste(edit, limit));
 }
 
 void ApplyTypingLimits(QWidget *form) {

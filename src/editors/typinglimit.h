@@ -32,7 +32,8 @@ private:
     int maxLength_ = 0; // 0: no limit
 };
 
-// Holds typing and pasting in a one-line box to `limit` characters. Unlike
+// Holds typing and pasting in a one-line box to `limit` characters (a paste
+// keeps as much as fits, with a beep). Unlike
 // QLineEdit::setMaxLength, text set by program is kept whole, and a box that
 // already holds more can still be shortened.
 void SetTypingLimit(QLineEdit *edit, int limit);

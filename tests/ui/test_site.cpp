@@ -221,6 +221,32 @@ TEST_F(SiteEditorTest, TypingIsHeldToTheLimitsButProgramTextIsNot) {
     EXPECT_EQ(site()->Memo2->toPlainText(), QString(1017, QChar('v')) + "abc")
         << "a paste is cut to the room left";
 
+    // A one-line box keeps as much of a paste as fits, by keyboard and by its menu.
+    for (const bool byMenu : {false, true}) {
+        SCOPED_TRACE(byMenu ? "menu" : "keyboard");
+        site()->Edit1->setText(QString(26, QChar('n')));
+        site()->Edit1->setFocus();
+        site()->Edit1->setSelection(0, 2);
+        QApplication::clipboard()->setText("123456789");
+        if (byMenu) {
+            QContextMenuEvent ask(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                  site()->Edit1->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(site()->Edit1, &ask);
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAction *paste = nullptr;
+            for (QAction *action : menu->actions())
+                if (action->text().startsWith("&Paste"))
+                    paste = action;
+            ASSERT_NE(paste, nullptr);
+            paste->trigger();
+            menu->close();
+        } else {
+            QTest::keyClick(site()->Edit1, Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(site()->Edit1->text(), "123456" + QString(24, QChar('n')));
+    }
+
     QTest::keyClicks(site()->Edit8, "1a2");
     EXPECT_EQ(site()->Edit8->text(), "012") << "Submit Every takes digits only";
 }
