@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpressionValidator>
@@ -133,7 +134,7 @@ void TForm5::ConnectControls() {
     connect(ui->Memo1, &QPlainTextEdit::textChanged, this, &TForm5::Memo1Change);
     connect(ui->Memo2, &QPlainTextEdit::textChanged, this, &TForm5::Memo2Change);
     connect(ui->Memo2, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu1->popup(ui->Memo2->mapToGlobal(at)); });
+            [this](const QPoint &at) { ShowTokenMenu(ui->Memo2->mapToGlobal(at)); });
     ui->Memo1->viewport()->installEventFilter(this);
     ui->Memo2->viewport()->installEventFilter(this);
 }
@@ -162,6 +163,7 @@ void TForm5::BuildTokenMenu() {
         }
         auto *column = new QVBoxLayout;
         column->setSpacing(0);
+        tokenItems_.append(QList<QToolButton *>());
         for (int r = 0; r < TokenColumns[c].size(); ++r) {
             const TokenItem &item = TokenColumns[c][r];
             auto *button = new QToolButton(grid);
@@ -170,6 +172,9 @@ void TForm5::BuildTokenMenu() {
             button->setAutoRaise(true);
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            button->setFocusPolicy(Qt::StrongFocus);
+            button->installEventFilter(this);
+            tokenItems_.last().append(button);
             const QString variable = item.variable;
             connect(button, &QToolButton::clicked, this, [this, variable] {
                 PopupMenu1->close();
@@ -185,6 +190,42 @@ void TForm5::BuildTokenMenu() {
     auto *action = new QWidgetAction(PopupMenu1);
     action->setDefaultWidget(grid);
     PopupMenu1->addAction(action);
+}
+
+void TForm5::ShowTokenMenu(const QPoint &at) {
+    PopupMenu1->popup(at);
+    tokenItems_.first().first()->setFocus();
+}
+
+// Arrow keys move through the value-token menu, round at its edges, and
+// Enter inserts the item; the item with the focus shows raised.
+bool TForm5::TokenMenuKey(QToolButton *item, int key) {
+    int column = 0;
+    while (!tokenItems_[column].contains(item))
+        ++column;
+    int row = int(tokenItems_[column].indexOf(item));
+    const int columns = int(tokenItems_.size());
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        item->click();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int rows = int(tokenItems_[column].size());
+        row = (row + (key == Qt::Key_Down ? 1 : rows - 1)) % rows;
+        break;
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        column = (column + (key == Qt::Key_Right ? 1 : columns - 1)) % columns;
+        row = std::min(row, int(tokenItems_[column].size()) - 1);
+        break;
+    default:
+        return false;
+    }
+    tokenItems_[column][row]->setFocus();
+    return true;
 }
 
 void TForm5::SetAdditionalCaption(int number, const QString &caption) {
@@ -448,6 +489,13 @@ void TForm5::done(int result) {
 }
 
 bool TForm5::eventFilter(QObject *watched, QEvent *event) {
+    if (auto *item = qobject_cast<QToolButton *>(watched)) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            item->setAutoRaise(event->type() == QEvent::FocusOut);
+        if (event->type() == QEvent::KeyPress)
+            return TokenMenuKey(item, static_cast<QKeyEvent *>(event)->key());
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == ui->Memo1->viewport()) {
             ui->Memo1->selectAll();

@@ -304,6 +304,31 @@ TEST_F(SiteEditorTest, TokenMenuAppendsTokensWhateverTheCaptions) {
     EXPECT_EQ(site()->Memo2->toPlainText(), "|Additional1|,|Lisence|");
 }
 
+TEST_F(SiteEditorTest, TokenMenuWorksWithArrowKeysAndEnter) {
+    struct Case {
+        QList<Qt::Key> keys;
+        const char *token;
+    };
+    const Case cases[] = {
+        {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, "|Full Name|"},
+        {{Qt::Key_Right, Qt::Key_Down, Qt::Key_Enter}, "|Title|"},
+        {{Qt::Key_Left, Qt::Key_Up, Qt::Key_Return}, "|Lisence|"},
+        {{Qt::Key_Up, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return}, "|Additional5|"},
+    };
+    StartWithOneSite();
+    OpenAdd();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.token);
+        site()->Memo2->clear();
+        OpenTokenMenu();
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(Form5->PopupMenu1->windowHandle(), key);
+        EXPECT_FALSE(Form5->PopupMenu1->isVisible());
+        EXPECT_EQ(site()->Memo2->toPlainText(), c.token);
+        Form5->PopupMenu1->close();
+    }
+}
+
 TEST_F(SiteEditorTest, TokenMenuHoldsThirtyTwoItemsInFourColumns) {
     StartWithOneSite();
     OpenAdd();
