@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: deps build run test bench fuzz-smoke clean
+.PHONY: deps build run test package bench fuzz-smoke clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -18,6 +18,10 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 ctest --output-on-failure -j$(JOBS)
+
+# A Debian package, kelvane_VERSION_amd64.deb, in the build folder.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Each fuzz target for a few seconds (clang + libFuzzer, own build folder).
 FUZZ_SECONDS ?= 10
