@@ -5,6 +5,7 @@
 #include "global/codepage.h"
 #include "global/global.h"
 #include "global/report.h"
+#include "global/version.h"
 #include "main/About.h"
 #include "main/forms.h"
 #include "ui/application.h"
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <cstring>
 #include <iostream>
 
 namespace {
@@ -34,6 +36,11 @@ void ShowMainWindow(TForm1 *window) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // Answered before the application object: no display is needed for it.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "Kelvane " << KelvaneVersion() << '\n';
+        return 0;
+    }
     KelvaneApplication app(argc, argv);
     // Before the guard answers anyone: a stop request waits for the event loop,
     // or for the main window when it comes while the windows are being created.

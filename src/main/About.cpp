@@ -1,6 +1,7 @@
 #include "main/About.h"
 
 #include "global/global.h"
+#include "global/version.h"
 #include "ui/opener.h"
 #include "ui/pictures.h"
 #include "ui_About.h"
@@ -31,6 +32,8 @@ TForm3::TForm3(QWidget *parent)
     ui->Image1->setPixmap(AboutBackground(ui->Image1->size()));
     ui->Image2->setPixmap(LogoPixmap(ui->Image2->width()));
     ui->Label1->setStyleSheet("color: #0000ff; background: transparent;");
+    ui->VersionLabel->setText(QStringLiteral("Version %1").arg(KelvaneVersion()));
+    ui->VersionLabel->setStyleSheet("color: #0000ff; background: transparent;");
     ui->Label2->setText(GetLink("home"));
     for (QLabel *link : {ui->Label2, ui->Label3}) {
         SetLinkColour(link, LinkBlue);

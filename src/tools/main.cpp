@@ -2,6 +2,7 @@
 
 #include "global/codepage.h"
 #include "global/inifile.h"
+#include "global/version.h"
 #include "tools/command.h"
 #include "tools/parsecommands.h"
 
@@ -17,7 +18,7 @@ QList<Command> AllCommands() {
 
 void PrintUsage(const QList<Command> &commands) {
     std::printf("Usage: kelvane-data COMMAND ARGS...\n"
-                "       kelvane-data --help\n\n"
+                "       kelvane-data --help | --version\n\n"
                 "Reads and writes Kelvane's data files (Sites.qsf, Profile.qpf in the working\n"
                 "folder unless --file names another). CSV is RFC 4180 in UTF-8 with a header\n"
                 "row of field names; JSON is an array of objects. Texts are stored in the\n"
@@ -44,6 +45,10 @@ int main(int argc, char **argv) {
     const std::unique_ptr<QCoreApplication> app = CreateApplication(argc, argv);
     QStringList args = app->arguments().mid(1);
     const QList<Command> commands = AllCommands();
+    if (!args.isEmpty() && args.first() == "--version") {
+        std::printf("kelvane-data %s\n", KelvaneVersion());
+        return ExitOk;
+    }
     if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
         PrintUsage(commands);
         return args.isEmpty() ? ExitUsage : ExitOk;

@@ -1,5 +1,6 @@
 #include "global/datafiles.h"
 #include "global/global.h"
+#include "global/version.h"
 #include "support/runprocess.h"
 #include "support/workdir.h"
 
@@ -78,6 +79,13 @@ TEST_F(KelvaneDataTest, HelpPrintsUsage) {
     EXPECT_TRUE(run.out.contains("import sites|profiles")) << run.out.constData();
     EXPECT_EQ(KelvaneData({"frobnicate"}).exitCode, 2);
     EXPECT_EQ(KelvaneData({"export", "everything"}).exitCode, 2);
+}
+
+TEST_F(KelvaneDataTest, VersionIsTheBuildsOwn) {
+    const Outcome run = KelvaneData({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QByteArray("kelvane-data ") + KelvaneVersion() + "\n");
+    EXPECT_TRUE(QByteArray(KelvaneVersion()).startsWith(KELVANE_PROJECT_VERSION));
 }
 
 TEST_F(KelvaneDataTest, ExportImportRoundTripsEveryByte) {

@@ -1,5 +1,6 @@
 #include "support/mainfixture.h"
 
+#include "global/version.h"
 #include "main/About.h"
 #include "main/forms.h"
 #include "main/main.h"
@@ -44,6 +45,17 @@ TEST_F(AboutBox, IsASmallRoundedTranslucentBorderlessWindow) {
         EXPECT_FALSE(shape.contains(p)) << p.x() << "," << p.y();
     for (const QPoint &p : inside)
         EXPECT_TRUE(shape.contains(p)) << p.x() << "," << p.y();
+}
+
+TEST_F(AboutBox, ShowsTheVersionUnderTheName) {
+    const QLabel *name = Form3->findChild<QLabel *>("Label1");
+    const QLabel *version = Form3->findChild<QLabel *>("VersionLabel");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), QString("Version ") + KelvaneVersion());
+    EXPECT_TRUE(version->isVisible());
+    EXPECT_GE(version->y(), name->geometry().bottom());
+    EXPECT_LT(version->geometry().bottom(), home->y());
+    EXPECT_GE(version->width(), version->fontMetrics().horizontalAdvance(version->text()));
 }
 
 TEST_F(AboutBox, ShowsNameAndHomeAddress) {

@@ -1,6 +1,8 @@
 // The single-instance guard, on copies of the real program: each test copies
 // the executable into its own folder, so its lock and socket are its own.
 #include "app/checkprevious.h"
+#include "global/version.h"
+#include "support/runprocess.h"
 #include "support/workdir.h"
 
 #include <QDir>
@@ -88,6 +90,12 @@ protected:
     std::vector<std::unique_ptr<QProcess>> processes;
 };
 } // namespace
+
+TEST(Version, KelvaneVersionPrintsTheBuildsVersionWithoutAWindow) {
+    const ProcessOutcome run = RunProcess(KELVANE_EXECUTABLE, {"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QByteArray("Kelvane ") + KelvaneVersion() + "\n");
+}
 
 TEST(InstanceKey, FollowsTheExecutablePath) {
     EXPECT_EQ(InstanceKey("/opt/a/kelvane"), InstanceKey("/opt/a/kelvane"));
