@@ -58,8 +58,7 @@ int main(int argc, char **argv) {
         std::cerr << error.what() << '\n';
         return 1;
     }
-    QApplication::setApplicationName("Kelvane");
-    QApplication::setApplicationDisplayName("Kelvane");
+    NameApplication();
     MessageBoxReporter reporter;
     SetReporter(&reporter);
     ApplyCodePageSetting();

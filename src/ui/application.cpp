@@ -25,3 +25,7 @@ void ShowException(const std::exception &error) {
 void ShowUnknownException() {
     Report(ReportKind::Error, QStringLiteral("Unexpected failure."));
 }
+
+void NameApplication() {
+    QApplication::setApplicationName(QStringLiteral("Kelvane"));
+}

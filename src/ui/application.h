@@ -16,3 +16,7 @@ public:
 // that run outside the event dispatch (browser script results and the like).
 void ShowException(const std::exception &error);
 void ShowUnknownException();
+
+// The application's name, for the settings and the browser profile. No display
+// name: the desktop would add it to every window's caption ("Add Site — Kelvane").
+void NameApplication();
