@@ -1,21 +1,17 @@
 #include "app/checkprevious.h"
 
-#include "global/report.h"
+#include "global/folderguard.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include <optional>
+#include <utility>
 
 namespace {
 constexpr int ConnectTimeoutMs = 500;
@@ -25,41 +21,9 @@ constexpr int GiveUpAfterMs = 5000;
 constexpr int IdleClientMs = 2000;
 constexpr qsizetype MaxMessageSize = 64;
 
-// Held for the life of the process; the kernel drops the lock if it dies.
-struct LockHolder {
-    int fd = -1;
-    ~LockHolder() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-LockHolder heldLock;
-
-QString RuntimeFolder() {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
-}
-
-[[noreturn]] void ThrowSystemError(int code) {
-    throw KelvaneError(
-        QStringLiteral("System Error.  Code: %1.\n%2").arg(code).arg(strerror(code)));
-}
-
-// True when this process now holds the slot's lock.
-bool TryLock(const QString &path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        ThrowSystemError(errno);
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        heldLock.fd = fd;
-        return true;
-    }
-    const int error = errno;
-    ::close(fd);
-    if (error != EWOULDBLOCK)
-        ThrowSystemError(error);
-    return false;
-}
+// Held for the life of the process; the kernel drops them if it dies.
+std::optional<FileLock> heldInstance;
+std::optional<FileLock> heldFolder;
 
 // Reads one short message from a client; anything but the activation
 // request is dropped, and a client that says nothing is cut off.
@@ -99,12 +63,45 @@ bool AskToActivate(const QString &name) {
     socket.disconnectFromServer();
     return sent;
 }
+
+// Takes the first free slot of this executable; nullopt when all are held.
+std::optional<std::pair<int, FileLock>> TakeFreeSlot(const QString &key, int maxInstances) {
+    for (int slot = 0; slot < maxInstances; ++slot)
+        if (auto lock = FileLock::TryTake(InstanceLockPath(key, slot), FileLock::Kind::Exclusive))
+            return std::make_pair(slot, std::move(*lock));
+    return std::nullopt;
+}
+
+bool AskAnySlotToActivate(const QString &key, int maxInstances) {
+    for (int slot = maxInstances - 1; slot >= 0; --slot)
+        if (AskToActivate(InstanceServerName(key, slot)))
+            return true;
+    return false;
+}
+
+enum class Attempt { Run, Stop, Retry };
+
+// Both guards must be free: this executable's slot and the data folder.
+// Another program on the folder (a copy elsewhere, or kelvane-data writing
+// there) holds the folder; a running Kelvane is asked to come to the front.
+Attempt TryToRun(InstanceWindow *window, const QString &key, int maxInstances) {
+    auto slot = TakeFreeSlot(key, maxInstances);
+    if (!slot)
+        return AskAnySlotToActivate(key, maxInstances) ? Attempt::Stop : Attempt::Retry;
+    const QString folder = QDir::currentPath();
+    auto folderLock = FileLock::TryTake(DataFolderLockPath(folder), FileLock::Kind::Exclusive);
+    if (!folderLock)
+        return AskToActivate(FolderServerName(folder)) ? Attempt::Stop : Attempt::Retry;
+    heldInstance = std::move(slot->second);
+    heldFolder = std::move(*folderLock);
+    Listen(InstanceServerName(key, slot->first), window);
+    Listen(FolderServerName(folder), window);
+    return Attempt::Run;
+}
 } // namespace
 
 QString InstanceKey(const QString &executablePath) {
-    const QByteArray path = QFileInfo(executablePath).absoluteFilePath().toUtf8();
-    return QString::fromLatin1(
-        QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(24));
+    return PathKey(QFileInfo(executablePath).absoluteFilePath());
 }
 
 QString InstanceLockPath(const QString &key, int slot) {
@@ -115,19 +112,18 @@ QString InstanceServerName(const QString &key, int slot) {
     return RuntimeFolder() + QStringLiteral("/kelvane-%1-%2.sock").arg(key).arg(slot);
 }
 
+QString FolderServerName(const QString &folder) {
+    return RuntimeFolder() +
+           QStringLiteral("/kelvane-folder-%1.sock").arg(PathKey(CanonicalFolder(folder)));
+}
+
 bool CheckPreviousInstance(InstanceWindow *window, int maxInstances) {
     const QString key = InstanceKey(QCoreApplication::applicationFilePath());
     const QDeadlineTimer giveUp(GiveUpAfterMs);
     for (;;) {
-        for (int slot = 0; slot < maxInstances; ++slot) {
-            if (TryLock(InstanceLockPath(key, slot))) {
-                Listen(InstanceServerName(key, slot), window);
-                return false;
-            }
-        }
-        for (int slot = maxInstances - 1; slot >= 0; --slot)
-            if (AskToActivate(InstanceServerName(key, slot)))
-                return true;
+        const Attempt attempt = TryToRun(window, key, maxInstances);
+        if (attempt != Attempt::Retry)
+            return attempt == Attempt::Stop;
         if (giveUp.hasExpired())
             return true;
         QThread::msleep(RetryIntervalMs);

@@ -10,6 +10,7 @@
 #include "main/forms.h"
 #include "ui/application.h"
 #include "ui/messagebox.h"
+#include "web/browserpane.h"
 
 #include <QScreen>
 #include <QStyle>
@@ -47,8 +48,7 @@ int main(int argc, char **argv) {
     static bool stopRequested = false;
     CloseOnStopSignals([] {
         stopRequested = true;
-        if (Form1)
-            Form1->close();
+        CloseOnRequest();
     });
     InstanceWindow instance;
     try {
@@ -65,6 +65,10 @@ int main(int argc, char **argv) {
     PreloadDataFiles();
 
     CreateForms();
+    reporter.setStatusLine([](const QString &text) {
+        if (Form1)
+            Form1->browserPane()->ShowStatus(text);
+    });
     QApplication::setWindowIcon(QIcon(":/icons/kelvane.svg"));
     QObject::connect(&instance, &InstanceWindow::activationRequested, [] { BringToFront(Form1); });
     ShowMainWindow(Form1);

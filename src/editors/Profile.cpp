@@ -3,6 +3,7 @@
 #include "editors/Site.h"
 #include "editors/mainlock.h"
 #include "editors/typinglimit.h"
+#include "global/codepage.h"
 #include "global/global.h"
 #include "global/inifile.h"
 #include "global/report.h"
@@ -62,6 +63,19 @@ void SetBoxText(QWidget *box, const QString &text) {
         static_cast<QPlainTextEdit *>(box)->setPlainText(text);
 }
 
+// The caption beside a box ("First Name"), as the user reads it.
+QString CaptionOf(const QWidget *form, const QWidget *box) {
+    for (const QLabel *label : form->findChildren<QLabel *>()) {
+        if (label->buddy() != box)
+            continue;
+        QString caption = label->text().remove(u'&');
+        if (caption.endsWith(u':'))
+            caption.chop(1);
+        return caption;
+    }
+    return box->objectName();
+}
+
 QString CharacterCount(const QPlainTextEdit *memo) {
     return QStringLiteral("%1 Character(s)").arg(StoredLength(memo->toPlainText()));
 }
@@ -71,15 +85,6 @@ QString Counter(const QPlainTextEdit *memo) {
 }
 
 } // namespace
-
-bool IsUsableProfileName(const QString &name) {
-    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QStringLiteral("..")))
-        return false;
-    for (QChar c : name)
-        if (c.unicode() < 32)
-            return false;
-    return true;
-}
 
 TForm6::TForm6(QWidget *parent) : QDialog(parent), ui(new Ui::TForm6) {
     ui->setupUi(this);
@@ -219,12 +224,36 @@ bool TForm6::NameIsUsable(const QString &name) {
     return true;
 }
 
+void TForm6::ShowBox(QWidget *box) {
+    for (int i = 0; i < ui->PageControl1->count(); ++i)
+        if (ui->PageControl1->widget(i)->isAncestorOf(box))
+            ui->PageControl1->setCurrentIndex(i);
+    box->setFocus();
+}
+
+// A character the code page cannot hold would come back as "?" at the next
+// start; in the name it would also give two profiles one log.
+bool TForm6::FitsCodePage() {
+    for (const BoxField &pair : BoxFields) {
+        auto *box = findChild<QWidget *>(pair.box);
+        const std::optional<char32_t> character = FirstUnencodable(BoxText(box));
+        if (!character)
+            continue;
+        Report(ReportKind::Error, CannotHoldText(CaptionOf(this, box), *character));
+        ShowBox(box);
+        return false;
+    }
+    return true;
+}
+
 void TForm6::Button1Click() {
     if (ui->Edit19->text().isEmpty()) {
         Report(ReportKind::Warning, QStringLiteral("Empty Profile Name"));
         ShowNameTab();
         return;
     }
+    if (!FitsCodePage())
+        return;
     const TStringprofile profile = ProfileFromBoxes();
     if (windowTitle() == AddCaption) {
         if (!NameIsUsable(profile.profilename) || !AddProfile(profile))

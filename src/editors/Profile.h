@@ -10,10 +10,6 @@ class TForm6;
 }
 class QLabel;
 
-// A profile name also names its log "log/<name>.txt": true when that file
-// lies inside "log" (no path separator, no "..", no control character).
-bool IsUsableProfileName(const QString &name);
-
 // Profile editor; its caption ("Add Profile" / "Edit Profile") is its mode.
 // The five Additional captions rename the Additional variables.
 class TForm6 : public QDialog {
@@ -48,6 +44,8 @@ private:
     void WriteDisplayNames();
     void ConnectControls();
     void ShowNameTab();
+    void ShowBox(QWidget *box);
+    bool FitsCodePage();
     bool NameIsUsable(const QString &name);
     bool AddProfile(const TStringprofile &profile);
     bool ReplaceProfile(const TStringprofile &profile);

@@ -4,6 +4,7 @@
 #include "editors/parser.h"
 #include "editors/typinglimit.h"
 #include "editors/unit9.h"
+#include "global/codepage.h"
 #include "global/global.h"
 #include "global/inifile.h"
 #include "global/report.h"
@@ -331,6 +332,21 @@ bool TForm5::FitsStoredRecord(const TStringsite &site) {
     return true;
 }
 
+// A character the code page cannot hold would come back as "?" at the next
+// start (and a changed domain would part the site from its log lines).
+bool TForm5::FitsCodePage(const TStringsite &site) {
+    for (const StoredWidth &limit : StoredWidths) {
+        const std::optional<char32_t> character = FirstUnencodable(site.*limit.field);
+        if (!character)
+            continue;
+        Report(ReportKind::Error, CannotHoldText(QString::fromLatin1(limit.what), *character));
+        if (auto *box = findChild<QWidget *>(limit.box); box && box->isEnabled())
+            box->setFocus();
+        return false;
+    }
+    return true;
+}
+
 bool TForm5::ReadPeriod(qint32 &period) {
     const QString text = ui->Edit8->text();
     if (text.isEmpty()) {
@@ -371,7 +387,7 @@ void TForm5::Button1Click() {
     if (!ReadPeriod(period))
         return;
     const TStringsite site = SiteFromBoxes(period);
-    if (!FitsStoredRecord(site))
+    if (!FitsStoredRecord(site) || !FitsCodePage(site))
         return;
     if (windowTitle() == AddCaption) {
         if (!AddSite(site))

@@ -17,6 +17,10 @@ int DayNumber(const QDate &date) {
     return static_cast<int>(DayZero.daysTo(date));
 }
 
+bool IsUsableDay(double day) {
+    return day >= FirstDay && day <= LastDay;
+}
+
 QDate DateOfDay(double day) {
     return DayZero.addDays(static_cast<qint64>(std::trunc(day)));
 }

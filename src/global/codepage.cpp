@@ -1,6 +1,10 @@
 #include "global/codepage.h"
 
 #include "global/inifile.h"
+#include "global/report.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <array>
 #include <cerrno>
@@ -44,6 +48,10 @@ public:
     virtual void append(QByteArray &out, QStringView text) const { out += encode(text); }
     virtual bool equals(QStringView text, QByteArrayView bytes) const {
         return decode(bytes.data(), bytes.size()) == text;
+    }
+    bool keeps(QStringView text) const {
+        const QByteArray bytes = encode(text);
+        return equals(text, bytes);
     }
 };
 
@@ -204,9 +212,20 @@ std::optional<std::array<char16_t, 256>> SingleByteTable(const QByteArray &iconv
     return table;
 }
 
+// The files' structure (the settings' brackets and "=", the logs' line ends,
+// "|" and "," in the lists) is ASCII: only code pages that keep ASCII as
+// single bytes will do.
+bool IsAsciiCompatible(const QString &iconvName) {
+    static const QRegularExpression accepted(
+        QStringLiteral("^(?:(?:windows-|cp)125[0-8]|iso[-_]?8859-(?:1[0-6]|[1-9])|"
+                       "(?:windows-|cp)(?:932|936|949|950)|utf-?8)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return accepted.match(iconvName).hasMatch();
+}
+
 std::unique_ptr<CodePage> MakeCodePage(const QString &name) {
     const QString iconvName = IconvName(name);
-    if (iconvName.isEmpty())
+    if (!IsAsciiCompatible(iconvName))
         return nullptr;
     if (IsCp1252(iconvName))
         return std::make_unique<SingleByteCodePage>(DefaultCodePage, Cp1252Table());
@@ -250,6 +269,28 @@ void AppendInCodePage(QByteArray &out, QStringView text) {
     Current()->append(out, text);
 }
 
+std::optional<char32_t> FirstUnencodable(QStringView text) {
+    const CodePage &page = *Current();
+    if (page.keeps(text))
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair = QChar::isHighSurrogate(text[i].unicode()) && i + 1 < text.size() &&
+                          QChar::isLowSurrogate(text[i + 1].unicode());
+        const QStringView one = text.sliced(i, pair ? 2 : 1);
+        if (!page.keeps(one))
+            return pair ? QChar::surrogateToUcs4(one[0], one[1]) : char32_t(one[0].unicode());
+        i += one.size();
+    }
+    return std::nullopt;
+}
+
+QString CannotHoldText(const QString &what, char32_t character) {
+    const QString code = QString::number(uint(character), 16).toUpper().rightJustified(4, u'0');
+    return QStringLiteral("%1 holds \"%2\" (U+%3), a character the code page %4 of the data "
+                          "files cannot store.")
+        .arg(what, QString::fromUcs4(&character, 1), code, CodePageName());
+}
+
 bool EqualsInCodePage(QStringView text, QByteArrayView bytes) {
     return Current()->equals(text, bytes);
 }
@@ -259,7 +300,15 @@ qsizetype EncodeInto(QStringView text, char *dest, qsizetype capacity) {
 }
 
 void ApplyCodePageSetting() {
-    const QString name = IniFile().ReadString("option", "codepage", DefaultCodePage);
-    if (!SetCodePage(name))
-        SetCodePage(DefaultCodePage);
+    const IniFile settings;
+    const QString name = settings.ReadString("option", "codepage", DefaultCodePage);
+    if (SetCodePage(name.trimmed().isEmpty() ? DefaultCodePage : name))
+        return;
+    SetCodePage(DefaultCodePage);
+    Report(ReportKind::Warning,
+           QStringLiteral("The code page \"%1\" set in %2 cannot hold the data files; "
+                          "windows-1252 is used. Use an ASCII-compatible code page: "
+                          "windows-1250 to windows-1258, ISO-8859-1 to ISO-8859-16, CP932, "
+                          "CP936, CP949, CP950 or UTF-8.")
+               .arg(name, QFileInfo(settings.path()).absoluteFilePath()));
 }

@@ -6,11 +6,13 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 inline constexpr const char *DefaultCodePage = "windows-1252";
 
-// Selects the code page by name ("windows-1251", "cp1251", "1251", any
-// iconv name). Returns false and keeps the current one when it is unknown.
+// Selects the code page by name ("windows-1251", "cp1251", "1251",
+// "ISO-8859-5", "CP932", "UTF-8"): only code pages that keep ASCII as single
+// bytes. Returns false and keeps the current one for any other name.
 bool SetCodePage(const QString &name);
 QString CodePageName();
 
@@ -23,6 +25,12 @@ inline QString FromCodePage(const QByteArray &bytes) {
 // Appends text, encoded, to out.
 void AppendInCodePage(QByteArray &out, QStringView text);
 
+// The first character of text the code page cannot hold (it would come back
+// as something else); nullopt when it holds all of them.
+std::optional<char32_t> FirstUnencodable(QStringView text);
+// The message for such a character in the field `what`.
+QString CannotHoldText(const QString &what, char32_t character);
+
 // True when bytes decode to exactly text.
 bool EqualsInCodePage(QStringView text, QByteArrayView bytes);
 
@@ -30,5 +38,6 @@ bool EqualsInCodePage(QStringView text, QByteArrayView bytes);
 qsizetype EncodeInto(QStringView text, char *dest, qsizetype capacity);
 
 // Reads "option"/"codepage" from the settings file once and applies it;
-// a missing or unknown name leaves windows-1252. Reports nothing.
+// a missing name leaves windows-1252; a name that cannot be used is reported
+// (a warning) and windows-1252 is used.
 void ApplyCodePageSetting();

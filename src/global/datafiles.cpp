@@ -6,20 +6,37 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <cstring>
 #include <future>
+#include <unistd.h>
 
 namespace {
 
 // Records are read and written in blocks of about this many bytes.
 constexpr qint64 BlockBytes = 1 << 20;
 
+qint64 MemoryBytes() {
+    return qint64(::sysconf(_SC_PHYS_PAGES)) * qint64(::sysconf(_SC_PAGESIZE));
+}
+
+QString TooLargeReason(qint64 count, qint64 needed) {
+    const QLocale locale;
+    return QStringLiteral("The file holds %1 records, which would need at least %2 of memory; "
+                          "this computer has %3.")
+        .arg(count)
+        .arg(locale.formattedDataSize(needed), locale.formattedDataSize(MemoryBytes()));
+}
+
 template <typename Record, typename Entry, typename FromRecord>
-FileOutcome LoadRecords(const QString &path, QList<Entry> &table, FromRecord fromRecord) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return FileOutcome::Failure(OpenFailure(path, file.errorString()));
+FileOutcome LoadRecords(QFileDevice &file, QList<Entry> &table, FromRecord fromRecord) {
     const qint64 count = file.size() / qint64(sizeof(Record));
+    // Every entry costs at least itself and its record's text; a file (a
+    // damaged or sparse one) that cannot fit is refused before allocating.
+    const qint64 perRecord = qint64(sizeof(Entry) + sizeof(Record));
+    if (count > MemoryBytes() / perRecord)
+        return FileOutcome::Failure(
+            ReadFailure(file.fileName(), TooLargeReason(count, count * perRecord)));
     table = QList<Entry>(count);
     const qint64 perBlock = std::max<qint64>(1, BlockBytes / qint64(sizeof(Record)));
     QByteArray block;
@@ -27,17 +44,28 @@ FileOutcome LoadRecords(const QString &path, QList<Entry> &table, FromRecord fro
         const qint64 n = std::min(perBlock, count - first);
         const qint64 bytes = n * qint64(sizeof(Record));
         block.resize(bytes);
-        if (file.read(block.data(), bytes) != bytes) {
+        const qint64 got = file.read(block.data(), bytes);
+        // The whole records before a failure are kept, even in a short block.
+        const qint64 whole = std::max<qint64>(got, 0) / qint64(sizeof(Record));
+        const auto *records = reinterpret_cast<const Record *>(block.constData());
+        for (qint64 i = 0; i < whole; ++i)
+            table[first + i] = fromRecord(records[i]);
+        if (got != bytes) {
             const QString reason = file.error() != QFileDevice::NoError
                                        ? file.errorString()
                                        : QStringLiteral("Read beyond end of file");
-            return FileOutcome::Failure(ReadFailure(path, reason));
+            return FileOutcome::Failure(ReadFailure(file.fileName(), reason));
         }
-        const auto *records = reinterpret_cast<const Record *>(block.constData());
-        for (qint64 i = 0; i < n; ++i)
-            table[first + i] = fromRecord(records[i]);
     }
     return {};
+}
+
+template <typename Record, typename Entry, typename FromRecord>
+FileOutcome LoadRecords(const QString &path, QList<Entry> &table, FromRecord fromRecord) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileOutcome::Failure(OpenFailure(path, file.errorString()));
+    return LoadRecords<Record>(file, table, fromRecord);
 }
 
 template <typename Record, typename Entry, typename Fill>
@@ -45,6 +73,7 @@ FileOutcome SaveRecords(const QString &path, const QList<Entry> &table, Fill fil
     // Records are made a block at a time, so the block stays in the cache
     // between being filled and being written.
     const qsizetype perBlock = std::max<qsizetype>(1, BlockBytes / qsizetype(sizeof(Record)));
+    // Both data files hold secrets: site passwords, a person's details.
     return SaveFileAtomically(path, [&](const PutPiece &put) {
         QByteArray block(std::min(perBlock, table.size()) * qsizetype(sizeof(Record)),
                          Qt::Uninitialized);
@@ -58,12 +87,14 @@ FileOutcome SaveRecords(const QString &path, const QList<Entry> &table, Fill fil
             if (!put(QByteArrayView(block.constData(), n * qsizetype(sizeof(Record)))))
                 return;
         }
-    });
+    }, FileAccess::OwnerOnly);
 }
 
-void ReportFailure(const FileOutcome &outcome, ReportKind kind, const QString &prefix) {
+void ReportOutcome(const FileOutcome &outcome, ReportKind kind, const QString &prefix) {
     if (!outcome.ok)
         Report(kind, prefix + outcome.error);
+    else if (!outcome.notice.isEmpty())
+        Report(ReportKind::Status, outcome.notice);
 }
 
 } // namespace
@@ -74,6 +105,10 @@ FileOutcome LoadSitesFile(const QString &path, QList<TStringsite> &table) {
 
 FileOutcome LoadProfilesFile(const QString &path, QList<TStringprofile> &table) {
     return LoadRecords<TProfileFileRecord>(path, table, ProfileFromRecord);
+}
+
+FileOutcome LoadSitesFrom(QFileDevice &file, QList<TStringsite> &table) {
+    return LoadRecords<TSiteFileRecord>(file, table, SiteFromRecord);
 }
 
 FileOutcome SaveSitesFile(const QString &path, const QList<TStringsite> &table) {
@@ -136,21 +171,21 @@ void PreloadDataFiles() {
 
 void LoadSites() {
     const FileOutcome outcome = LoadOrCreate(SitesFileName, Sites, PendingSites, LoadSitesFile);
-    ReportFailure(outcome, ReportKind::Plain, "Cannot Load Sites Data ");
+    ReportOutcome(outcome, ReportKind::Plain, "Cannot Load Sites Data ");
 }
 
 void LoadProfiles() {
     const FileOutcome outcome =
         LoadOrCreate(ProfilesFileName, Profiles, PendingProfiles, LoadProfilesFile);
-    ReportFailure(outcome, ReportKind::Plain, "Cannot Load Profile Data ");
+    ReportOutcome(outcome, ReportKind::Plain, "Cannot Load Profile Data ");
 }
 
 void SaveSites() {
-    ReportFailure(SaveSitesFile(SitesFileName, Sites), ReportKind::Error,
+    ReportOutcome(SaveSitesFile(SitesFileName, Sites), ReportKind::Error,
                   "Cannot save sites data. ");
 }
 
 void SaveProfiles() {
-    ReportFailure(SaveProfilesFile(ProfilesFileName, Profiles), ReportKind::Error,
+    ReportOutcome(SaveProfilesFile(ProfilesFileName, Profiles), ReportKind::Error,
                   "Cannot save profiles data. ");
 }

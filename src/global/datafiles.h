@@ -6,11 +6,16 @@
 #include "global/fileio.h"
 #include "global/types.h"
 
+class QFileDevice;
+
 // On success the table holds the file's whole records. When the file cannot
-// be opened the table is left as it was; when a record cannot be read the
-// table has one entry per whole record, those after the failure empty.
+// be opened, or its table would not fit in this computer's memory, the table
+// is left as it was; when a record cannot be read the table has one entry per
+// whole record, every record read before the failure kept, the rest empty.
 FileOutcome LoadSitesFile(const QString &path, QList<TStringsite> &table);
 FileOutcome LoadProfilesFile(const QString &path, QList<TStringprofile> &table);
+// The same from a file already open for reading.
+FileOutcome LoadSitesFrom(QFileDevice &file, QList<TStringsite> &table);
 
 // Replaces the file atomically; a failed save leaves the old file whole.
 FileOutcome SaveSitesFile(const QString &path, const QList<TStringsite> &table);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <optional>
 
 namespace {
 
@@ -47,20 +48,41 @@ bool WriteAll(QFileDevice &file, QByteArrayView piece) {
 
 } // namespace
 
-FileOutcome SaveFileAtomically(const QString &path, const QByteArray &bytes) {
-    return SaveFileAtomically(path, [&](const PutPiece &put) { put(bytes); });
+FileOutcome SaveFileAtomically(const QString &path, const QByteArray &bytes, FileAccess access) {
+    return SaveFileAtomically(path, [&](const PutPiece &put) { put(bytes); }, access);
 }
 
+namespace {
+
+constexpr QFileDevice::Permissions OwnerBits =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions OthersBits =
+    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// The mode the saved file gets; nullopt keeps the one QSaveFile copies from
+// the old file.
+std::optional<QFileDevice::Permissions> NewMode(const QFileInfo &info, FileAccess access) {
+    if (!info.exists())
+        return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (access == FileAccess::OwnerOnly && (info.permissions() & OthersBits))
+        return info.permissions() & OwnerBits;
+    return std::nullopt;
+}
+
+} // namespace
+
 FileOutcome SaveFileAtomically(const QString &path,
-                               const std::function<void(const PutPiece &)> &produce) {
+                               const std::function<void(const PutPiece &)> &produce,
+                               FileAccess access) {
     const QFileInfo info(path);
     if (ReadOnly(info))
         return FileOutcome::Failure(OpenFailure(path, QStringLiteral("The file is read-only.")));
-    const bool isNew = !info.exists();
+    const std::optional<QFileDevice::Permissions> mode = NewMode(info, access);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return FileOutcome::Failure(OpenFailure(path, file.errorString()));
-    if (isNew && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    if (mode && !file.setPermissions(*mode)) {
         file.cancelWriting();
         return FileOutcome::Failure(OpenFailure(path, file.errorString()));
     }
@@ -76,7 +98,12 @@ FileOutcome SaveFileAtomically(const QString &path,
     }
     if (!file.commit())
         return FileOutcome::Failure(WriteFailure(path, file.errorString()));
-    return {};
+    FileOutcome saved;
+    if (mode && info.exists())
+        saved.notice = QStringLiteral("\"%1\" could be read by other users; it is now readable "
+                                      "by you only.")
+                           .arg(info.fileName());
+    return saved;
 }
 
 FileOutcome ReadWholeFile(const QString &path, QByteArray &bytes) {

@@ -1,5 +1,6 @@
 #include "global/records.h"
 
+#include "global/clock.h"
 #include "global/codepage.h"
 
 #include <algorithm>
@@ -75,7 +76,9 @@ TStringsite SiteFromRecord(const TSiteFileRecord &r) {
     s.name = FromShortString(r.name);
     s.url = JoinSlots(r.url);
     s.category = r.category;
-    s.submitted = r.submitted;
+    // A day no date can name (NaN, 1e300) would make a log line that never
+    // reads back: it counts as never submitted.
+    s.submitted = IsUsableDay(r.submitted) ? r.submitted : 0;
     s.period = r.period;
     s.field = JoinSlots(r.field);
     s.value = JoinSlots(r.value);

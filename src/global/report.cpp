@@ -16,6 +16,8 @@ const char *KindName(ReportKind kind) {
         return "message";
     case ReportKind::Confirmation:
         return "question";
+    case ReportKind::Status:
+        return "note";
     }
     return "message";
 }

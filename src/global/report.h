@@ -7,7 +7,8 @@
 
 // Every message box, prompt and file picker goes through one Reporter, so the
 // data layer needs no widgets and tests can answer boxes without blocking.
-enum class ReportKind { Warning, Error, Information, Plain, Confirmation };
+// Status is a line in the main window's status text, no box.
+enum class ReportKind { Warning, Error, Information, Plain, Confirmation, Status };
 enum class FilePick { Open, Save };
 
 class Reporter {

@@ -1,3 +1,4 @@
+#include "global/clock.h"
 #include "global/codepage.h"
 #include "global/domainkey.h"
 #include "global/fileio.h"
@@ -138,7 +139,7 @@ FileOutcome ReadLogInto(const QString &basePath) {
         if (!day)
             return FileOutcome::Failure(QStringLiteral("'%1' is not a valid integer value")
                                             .arg(FromCodePage(dayText.data(), dayText.size())));
-        site.submitted = double(*day);
+        site.submitted = IsUsableDay(double(*day)) ? double(*day) : 0;
     }
     return {};
 }

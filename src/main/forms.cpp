@@ -8,6 +8,9 @@
 #include "main/About.h"
 #include "main/main.h"
 
+#include <QApplication>
+#include <QTimer>
+
 TForm1 *Form1 = nullptr;
 TForm2 *Form2 = nullptr;
 TForm3 *Form3 = nullptr;
@@ -20,6 +23,25 @@ namespace {
 template <typename Form> void Destroy(Form *&form) {
     delete form;
     form = nullptr;
+}
+
+// Cancelling one dialog may show another (the table view gives the site
+// editor back), so this goes round until none is open; a few rounds are
+// enough for the deepest chain of windows.
+void CancelOpenDialogs() {
+    constexpr int MaxRounds = 8;
+    for (int round = 0; round < MaxRounds; ++round) {
+        bool cancelled = false;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QDialog *>(window);
+            if (dialog && dialog->isVisible()) {
+                dialog->reject();
+                cancelled = true;
+            }
+        }
+        if (!cancelled)
+            return;
+    }
 }
 } // namespace
 
@@ -43,4 +65,17 @@ void DestroyForms() {
     Destroy(Form3);
     Destroy(Form2);
     Destroy(Form1);
+}
+
+// The dialogs are cancelled at once, which also ends a message box's own
+// event loop; the close waits for the event loop, so the command that showed
+// the box has finished first.
+void CloseOnRequest() {
+    if (!Form1)
+        return;
+    CancelOpenDialogs();
+    QTimer::singleShot(0, Form1, [] {
+        CancelOpenDialogs();
+        Form1->close();
+    });
 }

@@ -20,3 +20,8 @@ extern TForm9 *Form9; // Table View
 
 void CreateForms();
 void DestroyForms();
+
+// A request to stop (a stop signal): every open dialog is cancelled as its
+// Cancel would (unsaved input is dropped), then the main window closes with
+// its usual saves.
+void CloseOnRequest();

@@ -182,6 +182,9 @@ void TForm1::Button9Click() {
     for (int i = 0; i < ui->ComboBox2->count(); ++i)
         RemoveFromLog(LogBase(ui->ComboBox2->itemText(i)), Sites.at(index).url);
     DeleteSite(index);
+    // The logs have lost the site's line: the sites file must follow at
+    // once, or after a crash every later row would read its neighbour's date.
+    SaveSites();
     ShrinkCategoryView(row, ShrinkMode::Delete);
     RemoveSiteRow(row);
 }
@@ -273,6 +276,8 @@ void TForm1::Button6Click() {
             Report(ReportKind::Error,
                    QStringLiteral("Cannot Delete Log File. ") + log.errorString());
         DeleteProfile(index);
+        // Its log is gone: the profiles file must not keep it past a crash.
+        SaveProfiles();
         ui->ComboBox2->removeItem(index);
         const int count = ui->ComboBox2->count();
         ui->ComboBox2->setCurrentIndex(count == index ? index - 1 : index);

@@ -1,6 +1,8 @@
 // export and import: the data files as CSV or JSON.
 
 #include "global/datafiles.h"
+#include "global/folderguard.h"
+#include "global/report.h"
 #include "global/global.h"
 #include "tools/command.h"
 #include "tools/exporttext.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <variant>
 
 namespace {
 
@@ -109,6 +112,20 @@ template <typename Record> int Export(const DataFile<Record> &data, const Option
     return ExitOk;
 }
 
+// A running Kelvane saves its own tables over the file when it closes, so
+// nothing is written to its folder meanwhile; holding the folder's lock
+// (shared) for the write also keeps a Kelvane from starting in between.
+std::variant<FileLock, QString> LockDataFolder(const QString &path) {
+    const QString folder = CanonicalFolder(QFileInfo(path).absolutePath());
+    try {
+        if (auto lock = FileLock::TryTake(DataFolderLockPath(folder), FileLock::Kind::Shared))
+            return std::move(*lock);
+    } catch (const KelvaneError &error) {
+        return error.message();
+    }
+    return QStringLiteral("Kelvane is running on this folder; close it first (%1)").arg(folder);
+}
+
 template <typename Record> int Import(const DataFile<Record> &data, const Options &options) {
     const QString path = options.file.isEmpty() ? data.defaultName : options.file;
     QFile in;
@@ -124,16 +141,23 @@ template <typename Record> int Import(const DataFile<Record> &data, const Option
     if (error)
         return Refuse(*error + ". Nothing was imported.");
 
+    const auto lock = LockDataFolder(path);
+    if (const auto *refusal = std::get_if<QString>(&lock))
+        return Refuse(*refusal + ". Nothing was imported.");
     QList<Record> table;
     if (options.append) {
         const FileOutcome loaded = LoadExisting(data, path, table);
         if (!loaded.ok)
             return Refuse(loaded.error);
     }
+    if (const auto broken = CheckEditorRules(table, records))
+        return Refuse(*broken + ". Nothing was imported.");
     table += records;
     const FileOutcome saved = data.save(path, table);
     if (!saved.ok)
         return Refuse(saved.error);
+    if (!saved.notice.isEmpty())
+        PrintError(saved.notice);
     std::fprintf(stderr, "kelvane-data: %lld %s written to %s\n", qlonglong(table.size()),
                  options.kind.toLocal8Bit().constData(), QFile::encodeName(path).constData());
     return ExitOk;

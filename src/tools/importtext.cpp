@@ -5,8 +5,10 @@
 
 #include "tools/csvformat.h"
 #include "tools/jsonformat.h"
+#include "global/global.h"
 
 #include <QJsonArray>
+#include <QHash>
 #include <QJsonObject>
 #include <algorithm>
 
@@ -57,6 +59,57 @@ std::optional<QString> RecordFromJson(const Schema<Record> &schema, const QJsonV
             return FieldError(row, name, QStringLiteral("missing"));
         if (auto problem = SetFromJson(record, field, object.value(name)))
             return FieldError(row, name, *problem);
+    }
+    return std::nullopt;
+}
+
+QString RowError(qsizetype row, const QString &name, const QString &problem) {
+    return QStringLiteral("row %1 (\"%2\"): %3").arg(row).arg(name, problem);
+}
+
+std::optional<QString> EditorRuleError(const QList<TStringsite> &existing,
+                                       const QList<TStringsite> &sites) {
+    // Each domain once: it names the site's line in every submission log.
+    QHash<QString, QString> owners;
+    for (const TStringsite &site : existing)
+        owners.insert(GetDomain(site.url), QStringLiteral("the site \"%1\" already in the file")
+                                               .arg(site.name));
+    for (qsizetype i = 0; i < sites.size(); ++i) {
+        const TStringsite &site = sites[i];
+        if (!ListsMatch(site.field, site.value))
+            return RowError(i + 1, site.name,
+                            QStringLiteral("the field list has %1 items and the value list %2; "
+                                           "every field needs one value")
+                                .arg(SplitList(site.field).size())
+                                .arg(SplitList(site.value).size()));
+        const QString domain = GetDomain(site.url);
+        if (const auto owner = owners.constFind(domain); owner != owners.cend())
+            return RowError(i + 1, site.name,
+                            QStringLiteral("the domain \"%1\" is already used by %2")
+                                .arg(domain, *owner));
+        owners.insert(domain, QStringLiteral("row %1 (\"%2\")").arg(i + 1).arg(site.name));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> EditorRuleError(const QList<TStringprofile> &existing,
+                                       const QList<TStringprofile> &profiles) {
+    QHash<QString, QString> owners;
+    for (const TStringprofile &profile : existing)
+        owners.insert(profile.profilename, QStringLiteral("a profile already in the file"));
+    for (qsizetype i = 0; i < profiles.size(); ++i) {
+        const QString &name = profiles[i].profilename;
+        if (name.isEmpty())
+            return RowError(i + 1, name, QStringLiteral("the profile name is empty"));
+        if (!IsUsableProfileName(name))
+            return RowError(i + 1, name,
+                            QStringLiteral("a profile name cannot contain \"/\", \"\\\", \"..\" "
+                                           "or control characters, because it also names the "
+                                           "profile's log file"));
+        if (const auto owner = owners.constFind(name); owner != owners.cend())
+            return RowError(i + 1, name,
+                            QStringLiteral("the profile name is already used by %1").arg(*owner));
+        owners.insert(name, QStringLiteral("row %1").arg(i + 1));
     }
     return std::nullopt;
 }
@@ -114,6 +167,12 @@ template <typename Record> std::optional<QString> CheckStorable(const QList<Reco
     return std::nullopt;
 }
 
+template <typename Record>
+std::optional<QString> CheckEditorRules(const QList<Record> &existing,
+                                        const QList<Record> &records) {
+    return EditorRuleError(existing, records);
+}
+
 template std::optional<QString> RecordsFromCsv(const Schema<TStringsite> &, const QByteArray &,
                                                QList<TStringsite> &);
 template std::optional<QString> RecordsFromCsv(const Schema<TStringprofile> &, const QByteArray &,
@@ -124,3 +183,7 @@ template std::optional<QString> RecordsFromJson(const Schema<TStringprofile> &, 
                                                 QList<TStringprofile> &);
 template std::optional<QString> CheckStorable(const QList<TStringsite> &);
 template std::optional<QString> CheckStorable(const QList<TStringprofile> &);
+template std::optional<QString> CheckEditorRules(const QList<TStringsite> &,
+                                                 const QList<TStringsite> &);
+template std::optional<QString> CheckEditorRules(const QList<TStringprofile> &,
+                                                 const QList<TStringprofile> &);

@@ -17,3 +17,10 @@ std::optional<QString> RecordsFromJson(const Schema<Record> &schema, const QByte
 // Nothing is cut on the way into the file: a text the record cannot keep
 // whole is refused.
 template <typename Record> std::optional<QString> CheckStorable(const QList<Record> &records);
+// What the site and profile editors refuse is refused here too, naming the
+// row: a field and a value list of different lengths, a domain or a profile
+// name used twice (within the input or with `existing`, the records it is
+// appended to), a profile name that cannot name a log file.
+template <typename Record>
+std::optional<QString> CheckEditorRules(const QList<Record> &existing,
+                                        const QList<Record> &records);

@@ -31,6 +31,14 @@ void PrintUsage(const QList<Command> &commands) {
                 "2 wrong usage.\n");
 }
 
+bool AsksForHelp(const QStringList &args) {
+    return args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
+}
+
+void PrintCommandUsage(const Command &command) {
+    std::printf("Usage: kelvane-data %s %s\n\n%s\n", command.name, command.usage, command.summary);
+}
+
 // The program shares the settings file of the main program beside it (in the
 // user's configuration folder when that program is installed).
 void ApplyCodePage() {
@@ -62,9 +70,15 @@ int main(int argc, char **argv) {
         }
         args = args.mid(2);
     }
-    for (const Command &command : commands)
-        if (!args.isEmpty() && args.first() == QLatin1String(command.name))
-            return command.run(args.mid(1));
+    for (const Command &command : commands) {
+        if (args.isEmpty() || args.first() != QLatin1String(command.name))
+            continue;
+        if (AsksForHelp(args.mid(1))) {
+            PrintCommandUsage(command);
+            return ExitOk;
+        }
+        return command.run(args.mid(1));
+    }
     std::fprintf(stderr, "kelvane-data: unknown command \"%s\" (see kelvane-data --help)\n",
                  args.value(0).toLocal8Bit().constData());
     return ExitUsage;

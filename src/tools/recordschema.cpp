@@ -1,5 +1,6 @@
 #include "tools/recordschema.h"
 
+#include "global/clock.h"
 #include "global/codepage.h"
 #include "global/records.h"
 
@@ -27,6 +28,18 @@ std::optional<QString> CheckCategory(qint32 value) {
 
 QString NotA(const QString &what, const QString &text) {
     return QStringLiteral("\"%1\" is not %2").arg(text, what);
+}
+
+// A day outside the dates the log can name would write a line it cannot read.
+template <typename Record>
+std::optional<QString> SetDay(Record &record, const FieldSpec<Record> &field, double day) {
+    if (!IsUsableDay(day))
+        return QStringLiteral("%1 is not a day from %2 to %3 (1 January 1 to 31 December 9999)")
+            .arg(QString::number(day, 'g', 17))
+            .arg(FirstDay)
+            .arg(LastDay);
+    record.*std::get<double Record::*>(field.member) = day;
+    return std::nullopt;
 }
 
 template <typename Record>
@@ -172,8 +185,7 @@ std::optional<QString> SetFromCell(Record &record, const FieldSpec<Record> &fiel
         const double value = cell.toDouble(&ok);
         if (!ok || !std::isfinite(value) || cell.trimmed() != cell)
             return NotA("a number", cell);
-        record.*std::get<double Record::*>(field.member) = value;
-        return std::nullopt;
+        return SetDay(record, field, value);
     }
     case FieldKind::Boolean: {
         const bool yes = cell == "true" || cell == "1";
@@ -205,8 +217,7 @@ std::optional<QString> SetFromJson(Record &record, const FieldSpec<Record> &fiel
     case FieldKind::DayNumber:
         if (!value.isDouble())
             return QStringLiteral("expected a number");
-        record.*std::get<double Record::*>(field.member) = value.toDouble();
-        return std::nullopt;
+        return SetDay(record, field, value.toDouble());
     case FieldKind::Boolean:
         if (!value.isBool())
             return QStringLiteral("expected true or false");

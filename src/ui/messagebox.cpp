@@ -26,6 +26,7 @@ BoxStyle StyleOf(ReportKind kind) {
     case ReportKind::Confirmation:
         return {QMessageBox::Question, "Confirm"};
     case ReportKind::Plain:
+    case ReportKind::Status:
         break;
     }
     return {QMessageBox::NoIcon, "Kelvane"};
@@ -33,6 +34,11 @@ BoxStyle StyleOf(ReportKind kind) {
 } // namespace
 
 bool MessageBoxReporter::report(ReportKind kind, const QString &text) {
+    if (kind == ReportKind::Status) {
+        if (statusLine_)
+            statusLine_(text);
+        return false;
+    }
     const BoxStyle style = StyleOf(kind);
     const bool confirm = kind == ReportKind::Confirmation;
     QMessageBox box(style.icon, QString::fromLatin1(style.title), text,
