@@ -78,6 +78,7 @@ FileOutcome SaveFileAtomically(const QString &path,
     const QFileInfo info(path);
     if (ReadOnly(info))
         return FileOutcome::Failure(OpenFailure(path, QStringLiteral("The file is read-only.")));
+    const bool existed = info.exists();
     const std::optional<QFileDevice::Permissions> mode = NewMode(info, access);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -99,7 +100,7 @@ FileOutcome SaveFileAtomically(const QString &path,
     if (!file.commit())
         return FileOutcome::Failure(WriteFailure(path, file.errorString()));
     FileOutcome saved;
-    if (mode && info.exists())
+    if (mode && existed)
         saved.notice = QStringLiteral("\"%1\" could be read by other users; it is now readable "
                                       "by you only.")
                            .arg(info.fileName());

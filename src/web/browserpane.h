@@ -25,9 +25,6 @@ public:
     // Replaces the status label's text.
     void ShowStatus(const QString &text);
 
-    // A line of the program's own in the status text, until the page's next.
-    void ShowStatus(const QString &text);
-
     void SpeedButton1Click(); // Home
     void SpeedButton2Click(); // Back
     void SpeedButton3Click(); // Next

@@ -1,3 +1,4 @@
+#include "global/clock.h"
 #include "global/datafiles.h"
 #include "global/global.h"
 #include "global/records.h"
@@ -8,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -225,13 +228,113 @@ TEST_F(DataFilesTest, PreloadGivesWhatLoadingGives) {
     }
 }
 
-TEST_F(DataFilesTest, ExistingFileKeepsItsPermissions) {
-    WriteBytes(SitesFileName, {});
-    QFile::setPermissions(SitesFileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ReadGroup);
-    Sites = {NamedSite("a")};
-    SaveSites();
-    EXPECT_EQ(ModeOf(SitesFileName), 0640u);
+// Both data files hold secrets: a file another tool made readable by others
+// becomes the owner's alone at the next save, said once in the status text.
+TEST_F(DataFilesTest, ExistingDataFilesLoseTheOthersBitsOnce) {
+    const std::pair<const char *, void (*)()> files[] = {{SitesFileName, SaveSites},
+                                                         {ProfilesFileName, SaveProfiles}};
+    for (const auto &[name, save] : files) {
+        WriteBytes(name, {});
+        ASSERT_TRUE(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup |
+                                                    QFileDevice::ReadOther));
+        recorder.clear();
+        save();
+        EXPECT_EQ(ModeOf(name), 0600u) << name;
+        ASSERT_EQ(recorder.entries.size(), 1) << name;
+        EXPECT_EQ(recorder.entries[0].kind, ReportKind::Status);
+        EXPECT_TRUE(recorder.entries[0].text.contains(name)) << recorder.texts()[0].toStdString();
+        save();
+        EXPECT_EQ(recorder.entries.size(), 1) << "said once: " << name;
+    }
+}
+
+// The submission logs hold no secret: their mode stays as the user set it.
+TEST_F(DataFilesTest, OtherFilesKeepTheirPermissions) {
+    WriteBytes("notes.txt", {});
+    QFile::setPermissions("notes.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ReadGroup);
+    ASSERT_TRUE(SaveFileAtomically("notes.txt", QByteArray("x")).ok);
+    EXPECT_EQ(ModeOf("notes.txt"), 0640u);
+}
+
+// Reads a real file and fails, as a disk would, once `failAt` bytes are read.
+class FailingFile : public QFile {
+public:
+    FailingFile(const QString &path, qint64 failAt) : QFile(path), failAt_(failAt) {}
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override {
+        if (given_ >= failAt_)
+            return -1;
+        const qint64 got = QFile::readData(data, std::min(maxSize, failAt_ - given_));
+        given_ += std::max<qint64>(got, 0);
+        return got;
+    }
+
+private:
+    qint64 failAt_;
+    qint64 given_ = 0;
+};
+
+TEST_F(DataFilesTest, FailedReadKeepsEveryWholeRecordBeforeIt) {
+    QList<TStringsite> written;
+    for (int i = 0; i < 1000; ++i)
+        written.append(NamedSite(QString::number(i)));
+    ASSERT_TRUE(SaveSitesFile(SitesFileName, written).ok);
+    // Record 400 is the 27th of the second 1 MiB block; the failure is inside it.
+    FailingFile file(SitesFileName, 400 * 2800 + 100);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    QList<TStringsite> table;
+
+    const FileOutcome outcome = LoadSitesFrom(file, table);
+
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.error.startsWith("Cannot read file")) << outcome.error.toStdString();
+    ASSERT_EQ(table.size(), 1000);
+    EXPECT_EQ(table.mid(0, 400), written.mid(0, 400));
+    EXPECT_EQ(table[400], TStringsite{});
+    EXPECT_EQ(table[999], TStringsite{});
+}
+
+// A 1 TB sparse file would need far more memory than any table: refused
+// with its reason before anything is allocated, the table left as it was.
+TEST_F(DataFilesTest, FileLargerThanMemoryIsRefusedBeforeLoading) {
+    for (const char *name : {SitesFileName, ProfilesFileName}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(1) << 40)) << file.errorString().toStdString();
+    }
+    QList<TStringsite> sites = {NamedSite("kept")};
+    QList<TStringprofile> profiles = {TStringprofile{}};
+
+    const FileOutcome siteOutcome = LoadSitesFile(SitesFileName, sites);
+    const FileOutcome profileOutcome = LoadProfilesFile(ProfilesFileName, profiles);
+
+    for (const FileOutcome &outcome : {siteOutcome, profileOutcome}) {
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_TRUE(outcome.error.contains("of memory")) << outcome.error.toStdString();
+    }
+    EXPECT_EQ(sites, QList<TStringsite>{NamedSite("kept")});
+    EXPECT_EQ(profiles.size(), 1);
+}
+
+// A day no date can name reads as never submitted, so the log written from
+// it reads back.
+TEST_F(DataFilesTest, SubmittedOutsideTheDayRangeReadsAsNever) {
+    const double days[] = {std::nan(""), 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                           LastDay + 1.0, FirstDay - 1.0};
+    for (double day : days) {
+        TStringsite site = NamedSite("a");
+        TSiteFileRecord record = SiteToRecord(site);
+        record.submitted = day;
+        EXPECT_EQ(SiteFromRecord(record).submitted, 0) << day;
+    }
+    for (double day : {double(FirstDay), 45000.5, double(LastDay)}) {
+        TStringsite site = NamedSite("a");
+        site.submitted = day;
+        EXPECT_EQ(SiteFromRecord(SiteToRecord(site)).submitted, day);
+    }
 }
 
 } // namespace

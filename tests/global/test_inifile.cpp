@@ -2,6 +2,7 @@
 #include "global/inifile.h"
 #include "global/report.h"
 #include "lockedfolder.h"
+#include "support/recorder.h"
 #include "support/workdir.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ protected:
         SetCodePage(DefaultCodePage);
     }
     TempWorkDir dir;
+    RecordingReporter reporter;
 };
 
 TEST_F(IniFileTest, ReadsIntegersByTheSettingsRules) {
@@ -130,9 +132,18 @@ TEST_F(IniFileTest, CodePageSettingIsApplied) {
     WriteText(SettingsPath(), "[option]\ncodepage=1251\n");
     ApplyCodePageSetting();
     EXPECT_EQ(CodePageName(), "CP1251");
-    WriteText(SettingsPath(), "[option]\ncodepage=bogus\n");
-    ApplyCodePageSetting();
-    EXPECT_EQ(CodePageName(), "windows-1252");
+    EXPECT_TRUE(reporter.entries.isEmpty());
+    // Anything else is said once, naming the setting, and windows-1252 used.
+    for (const char *name : {"bogus", "UTF-16"}) {
+        reporter.clear();
+        WriteText(SettingsPath(), QByteArray("[option]\ncodepage=") + name + "\n");
+        ApplyCodePageSetting();
+        EXPECT_EQ(CodePageName(), "windows-1252") << name;
+        ASSERT_EQ(reporter.entries.size(), 1) << name;
+        EXPECT_EQ(reporter.entries[0].kind, ReportKind::Warning);
+        EXPECT_TRUE(reporter.entries[0].text.contains(QString("\"%1\"").arg(name)));
+        EXPECT_TRUE(reporter.entries[0].text.contains("windows-1252 is used"));
+    }
 }
 
 } // namespace

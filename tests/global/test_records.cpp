@@ -196,6 +196,33 @@ TEST_F(CodePageTest, OtherCodePagesByName) {
     EXPECT_EQ(CodePageName(), "CP1251");
 }
 
+// The files' brackets, "=", "|" and line ends are ASCII: a code page that
+// does not keep ASCII as single bytes is refused, the current one kept.
+TEST_F(CodePageTest, OnlyAsciiCompatibleCodePagesAreAccepted) {
+    for (const char *name : {"windows-1250", "cp1258", "1251", "ISO-8859-1", "iso-8859-15", "CP932",
+                             "936", "cp949", "CP950", "UTF-8", "utf8"}) {
+        SetCodePage(DefaultCodePage);
+        EXPECT_TRUE(SetCodePage(name)) << name;
+        EXPECT_EQ(ToCodePage(u"[log] a=1|b|,\r\n"), QByteArray("[log] a=1|b|,\r\n")) << name;
+    }
+    for (const char *name : {"UTF-16", "UTF-16LE", "UCS-2", "UTF-32", "UTF-7", "CP037",
+                             "ISO-2022-JP", "", "no-such-code-page"}) {
+        SetCodePage(DefaultCodePage);
+        EXPECT_FALSE(SetCodePage(name)) << name;
+        EXPECT_EQ(CodePageName(), DefaultCodePage) << name;
+    }
+}
+
+TEST_F(CodePageTest, FirstUnencodableNamesTheFirstLostCharacter) {
+    EXPECT_EQ(FirstUnencodable(u"Caf\u00e9 \u20ac ?"), std::nullopt);
+    EXPECT_EQ(FirstUnencodable(u"ab\u4e2d\u6587"), std::optional<char32_t>(0x4E2D));
+    EXPECT_EQ(FirstUnencodable(QString::fromUcs4(U"x\U0001F600")),
+              std::optional<char32_t>(0x1F600));
+    ASSERT_TRUE(SetCodePage("CP936"));
+    EXPECT_EQ(FirstUnencodable(u"\u4e2d\u6587"), std::nullopt);
+    EXPECT_EQ(FirstUnencodable(u"\u4e2d\u0416\u00e9\u0e01"), std::optional<char32_t>(0x0E01));
+}
+
 TEST_F(CodePageTest, DoubleByteCodePageCutsInBytes) {
     ASSERT_TRUE(SetCodePage("CP932"));
     const QString kana = QString::fromUtf8("\u3042\u3044\u3046"); // two bytes each

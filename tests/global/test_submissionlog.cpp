@@ -106,6 +106,14 @@ TEST_F(SubmissionLogTest, BadDayTextStopsAndKeepsLaterDates) {
               "Cannot load log data. 'soon' is not a valid integer value");
 }
 
+TEST_F(SubmissionLogTest, DaysNoDateCanNameReadAsNever) {
+    WriteBytes("log/Ann.txt", "one.example=999999999999\r\ntwo.example=-99999999999\r\n"
+                              "three.example=2958465\r\n");
+    ReadLog("log/Ann");
+    EXPECT_EQ(Dates(), QList<double>({0, 0, 2958465}));
+    EXPECT_TRUE(recorder.entries.isEmpty());
+}
+
 TEST_F(SubmissionLogTest, RemoveDropsTheLineAndPadsShortLogs) {
     WriteBytes("log/Ann.txt", "one.example=1\r\ntwo.example=2\r\n");
     RemoveFromLog("log/Ann", "http://two.example/other");

@@ -91,7 +91,9 @@ TEST_F(DamagedInput, LengthBytesBeyondTheirFieldsAreCutToTheField) {
     Sites.clear();
     LoadSites();
     EXPECT_EQ(Sites, expected);
-    EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
+    // The garbage code page name is said once; nothing else is.
+    ASSERT_EQ(reporter.entries.size(), 1) << reporter.texts().join('\n').toStdString();
+    EXPECT_TRUE(reporter.entries[0].text.contains("windows-1252 is used"));
 }
 
 TEST_F(DamagedInput, TruncatedProfileFileKeepsItsWholeRecords) {
@@ -159,7 +161,9 @@ TEST_F(DamagedInput, SettingsWithHugeAndInvalidValuesReadAndRewriteSafely) {
     EXPECT_TRUE(after.contains("bad=\xc3\x28\xe2\x82\xff\xfe"));
     EXPECT_EQ(ini.ReadInteger("log", "sitenumber", 0), 5);
     EXPECT_EQ(ini.ReadInteger("log", "category", 0), 3) << "what follows a NUL byte survives";
-    EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
+    // The garbage code page name is said once; nothing else is.
+    ASSERT_EQ(reporter.entries.size(), 1) << reporter.texts().join('\n').toStdString();
+    EXPECT_TRUE(reporter.entries[0].text.contains("windows-1252 is used"));
 }
 
 } // namespace
