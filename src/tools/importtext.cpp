@@ -99,8 +99,6 @@ std::optional<QString> EditorRuleError(const QList<TStringprofile> &existing,
         owners.insert(profile.profilename, QStringLiteral("a profile already in the file"));
     for (qsizetype i = 0; i < profiles.size(); ++i) {
         const QString &name = profiles[i].profilename;
-        if (name.isEmpty())
-            return RowError(i + 1, name, QStringLiteral("the profile name is empty"));
         if (!IsUsableProfileName(name))
             return RowError(i + 1, name,
                             QStringLiteral("a profile name cannot contain \"/\", \"\\\", \"..\" "

@@ -4,6 +4,7 @@
 #include "child.h"
 #include "support/workdir.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <memory>
@@ -51,6 +52,28 @@ TEST_F(InstanceStress, TwentyStartsAtOnceLeaveOneThatAnswersTheNext) {
     EXPECT_EQ(later.wait(), 0) << later.errors().toStdString();
     EXPECT_TRUE(survivor->waitForLine("activated", TimeoutMs));
     EXPECT_FALSE(later.lines().contains("running"));
+}
+
+// Copies at two paths working in one folder would save over each other's
+// changes: the later start brings the first to the front and ends; a copy
+// working in another folder runs beside it.
+TEST_F(InstanceStress, OneInstancePerDataFolder) {
+    const QString other = dir.file("elsewhere/guarded");
+    ASSERT_TRUE(QDir().mkpath(dir.file("elsewhere")));
+    ASSERT_TRUE(QFile::copy(program, other));
+    Child first(program, {});
+    ASSERT_TRUE(first.waitForLine("running", TimeoutMs));
+
+    Child sameFolder(other, {});
+    EXPECT_EQ(sameFolder.wait(), 0) << sameFolder.errors().toStdString();
+    EXPECT_FALSE(sameFolder.lines().contains("running"));
+    EXPECT_TRUE(first.waitForLine("activated", TimeoutMs));
+
+    const QString home = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.file("elsewhere")));
+    Child otherFolder(other, {});
+    QDir::setCurrent(home);
+    EXPECT_TRUE(otherFolder.waitForLine("running", TimeoutMs));
 }
 
 } // namespace

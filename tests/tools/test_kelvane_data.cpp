@@ -5,7 +5,9 @@
 #include "support/workdir.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -206,6 +208,14 @@ TEST_F(KelvaneDataTest, BadInputIsRefusedAndTheFileUntouched) {
         {"json", "{}", "expected an array"},
         {"json", "[1]", "row 1: expected an object"},
         {"json", R"([{"name":"A"}])", "row 1, field \"url\": missing"},
+        {"json", R"([{"name":"A"},{"name":"B","url":"b","name":"C"}])",
+         "row 2: the key \"name\" appears twice"},
+        {"csv", SiteCsv("A,a.example,1,1e300,0,,,false,,,,,"), "row 1, field \"submitted\""},
+        {"csv", SiteCsv("A,a.example,1,-1e7,0,,,false,,,,,"), "row 1, field \"submitted\""},
+        {"csv", SiteCsv("A,a.example,1,0,0,|x|,,false,,,,,"),
+         "row 1 (\"A\"): the field list has 1 items and the value list 0"},
+        {"csv", SiteCsv(GoodRow) + "B,http://www.a.example/other,1,0,0,,,false,,,,,\r\n",
+         "row 2 (\"B\"): the domain \"a.example\" is already used by row 1 (\"A\")"},
     };
     const QByteArray before = ReadBytes(SitesFileName);
     for (const auto &c : cases) {
@@ -224,7 +234,8 @@ TEST_F(KelvaneDataTest, BadJsonValuesNameTheRecordAndField) {
     const struct {
         const char *field;
         QJsonValue value;
-    } cases[] = {{"category", 7},
+    } cases[] = {{"submitted", 1e300},
+                 {"category", 7},
                  {"category", "1"},
                  {"period", 1.5},
                  {"submitted", "40500"},
@@ -245,6 +256,94 @@ TEST_F(KelvaneDataTest, BadJsonValuesNameTheRecordAndField) {
             << run.err.toStdString();
         EXPECT_EQ(ReadBytes(SitesFileName), before);
     }
+}
+
+TEST_F(KelvaneDataTest, ProfileNamesFollowTheEditorsRules) {
+    const struct {
+        QByteArray input;
+        const char *message;
+    } cases[] = {
+        {R"([{"profilename":"a/b"}])", "row 1 (\"a/b\"): a profile name cannot contain"},
+        {R"([{"profilename":".."}])", "row 1 (\"..\"): a profile name cannot contain"},
+        {R"([{"profilename":"Ann"},{"profilename":"Ann"}])",
+         "row 2 (\"Ann\"): the profile name is already used by row 1"},
+    };
+    const QByteArray before = ReadBytes(ProfilesFileName);
+    for (const auto &c : cases) {
+        // Every other field empty, as the export writes it.
+        QJsonArray records = QJsonDocument::fromJson(c.input).array();
+        const QJsonArray blank =
+            QJsonDocument::fromJson(KelvaneData({"export", "profiles", "--format", "json"}).out)
+                .array();
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            QJsonObject record = blank[1].toObject();
+            record.insert("profilename", records[i].toObject().value("profilename"));
+            records[i] = record;
+        }
+        const Outcome run = KelvaneData({"import", "profiles", "--format", "json"},
+                                        QJsonDocument(records).toJson());
+        EXPECT_EQ(run.exitCode, 1) << c.input.constData();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_EQ(ReadBytes(ProfilesFileName), before);
+    }
+}
+
+// With --append the records already in the file count too.
+TEST_F(KelvaneDataTest, AppendRefusesNamesAndDomainsTheFileHas) {
+    const Outcome sites = KelvaneData({"export", "sites"});
+    const Outcome profiles = KelvaneData({"export", "profiles"});
+    const QByteArray before = ReadBytes(SitesFileName);
+    const QByteArray profilesBefore = ReadBytes(ProfilesFileName);
+
+    const Outcome again = KelvaneData({"import", "sites", "--append"}, sites.out);
+    const Outcome twice = KelvaneData({"import", "profiles", "--append"}, profiles.out);
+
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains("is already used by the site")) << again.err.toStdString();
+    EXPECT_EQ(twice.exitCode, 1);
+    EXPECT_TRUE(twice.err.contains("is already used by a profile already in the file"))
+        << twice.err.toStdString();
+    EXPECT_EQ(ReadBytes(SitesFileName), before);
+    EXPECT_EQ(ReadBytes(ProfilesFileName), profilesBefore);
+}
+
+TEST_F(KelvaneDataTest, EveryCommandExplainsItselfWithHelp) {
+    for (const char *command : {"export", "import", "parse", "check"}) {
+        for (const char *help : {"--help", "-h"}) {
+            const Outcome run = KelvaneData({command, help});
+            EXPECT_EQ(run.exitCode, 0) << command;
+            EXPECT_TRUE(run.out.startsWith(QByteArray("Usage: kelvane-data ") + command + ' '))
+                << run.out.constData();
+        }
+    }
+}
+
+// A running Kelvane saves its own tables over the file when it closes: an
+// import meanwhile would be lost, so it is refused, naming the folder.
+TEST_F(KelvaneDataTest, ImportIsRefusedWhileKelvaneRunsOnTheFolder) {
+    QProcess kelvane;
+    kelvane.setWorkingDirectory(dir.path());
+    kelvane.start(KELVANE_GUARDED, {});
+    ASSERT_TRUE(kelvane.waitForReadyRead(30000));
+    ASSERT_EQ(kelvane.readLine(), "running\n");
+    const QByteArray input = KelvaneData({"export", "sites"}).out;
+    const QByteArray before = ReadBytes(SitesFileName);
+
+    const Outcome refused = KelvaneData({"import", "sites", "--append"}, input);
+    ASSERT_TRUE(QDir().mkdir(dir.file("other")));
+    const Outcome elsewhere =
+        KelvaneData({"import", "sites", "--file", dir.file("other/Sites.qsf")}, input);
+
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("Kelvane is running on this folder; close it first"))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QFileInfo(dir.path()).canonicalFilePath()));
+    EXPECT_EQ(ReadBytes(SitesFileName), before);
+    EXPECT_EQ(elsewhere.exitCode, 0) << elsewhere.err.toStdString();
+
+    kelvane.kill();
+    kelvane.waitForFinished();
+    EXPECT_EQ(KelvaneData({"import", "sites"}, input).exitCode, 0);
 }
 
 } // namespace
