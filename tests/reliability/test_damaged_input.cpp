@@ -91,9 +91,7 @@ TEST_F(DamagedInput, LengthBytesBeyondTheirFieldsAreCutToTheField) {
     Sites.clear();
     LoadSites();
     EXPECT_EQ(Sites, expected);
-    // The garbage code page name is said once; nothing else is.
-    ASSERT_EQ(reporter.entries.size(), 1) << reporter.texts().join('\n').toStdString();
-    EXPECT_TRUE(reporter.entries[0].text.contains("windows-1252 is used"));
+    EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
 }
 
 TEST_F(DamagedInput, TruncatedProfileFileKeepsItsWholeRecords) {
