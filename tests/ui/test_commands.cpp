@@ -1,6 +1,10 @@
 #include "test_commands_support.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -86,6 +90,11 @@ TEST_F(CommandsTest, DeleteSiteKeepsListViewAndLogsInStep) {
             EXPECT_FALSE(LogOf(name).contains(domain + "=")) << name.toStdString();
             EXPECT_TRUE(LogOf(name).contains("other.example=")) << name.toStdString();
         }
+        // The logs lost a line: the sites file follows at once, so a crash
+        // now cannot leave every later row reading its neighbour's date.
+        QList<TStringsite> saved;
+        ASSERT_TRUE(LoadSitesFile(SitesFileName, saved).ok);
+        EXPECT_EQ(saved, Sites);
         if (c.selectedAfter >= 0)
             EXPECT_EQ(main()->Edit2->text(), main()->ListBox1->item(c.selectedAfter)->text());
         else
@@ -128,11 +137,77 @@ TEST_F(CommandsTest, DeleteProfileRemovesItsLogAndSelectsANeighbour) {
                   QStringList{QStringLiteral("Are You Sure to Delete Profile \"%1\" ?").arg(name)});
         EXPECT_FALSE(QFile::exists("log/" + name + ".txt"));
         EXPECT_EQ(Profiles.size(), c.profiles - 1);
+        QList<TStringprofile> saved;
+        ASSERT_TRUE(LoadProfilesFile(ProfilesFileName, saved).ok);
+        EXPECT_EQ(saved, Profiles) << "saved with its log's removal";
         EXPECT_FALSE(ProfileBox().contains(name));
         EXPECT_EQ(main()->ComboBox2->currentIndex(), c.selectedAfter);
         // the log of the profile now selected (or none) is read again
         for (const TStringsite &s : Sites)
             EXPECT_EQ(s.submitted, 0) << s.name.toStdString();
+    }
+}
+
+// A stop request (a stop signal) while editors and dialogs are open: each is
+// cancelled as its Cancel would, dropping its input, and the main window
+// closes with its usual saves although an editor had it locked.
+TEST_F(CommandsTest, StopRequestCancelsWhatIsOpenAndClosesWithTheSaves) {
+    const struct {
+        const char *what;
+        std::function<void()> open;
+    } cases[] = {
+        {"Add Site",
+         [this] {
+             Click(main()->Button7);
+             site()->Edit1->setText("Unsaved");
+             site()->Edit2->setText("http://unsaved.example/");
+         }},
+        {"Table View over Edit Site",
+         [this] {
+             SelectRow(0);
+             Click(main()->Button8);
+             site()->Edit1->setText("Unsaved");
+             Click(site()->BitBtn1);
+         }},
+        {"Add Profile",
+         [this] {
+             Click(main()->Button4);
+             profile()->Edit19->setText("Unsaved");
+         }},
+        {"Back Up", [this] { Click(main()->Button11); }},
+        {"a message box",
+         [] {
+             auto *box = new QMessageBox(QMessageBox::Question, "Confirm", "Sure?",
+                                         QMessageBox::Yes | QMessageBox::No, Form1);
+             box->setAttribute(Qt::WA_DeleteOnClose);
+             box->open();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(threeSites, threeProfiles);
+        Sites[1].period = 99; // a change made before, in memory only
+        c.open();
+        const auto dialogOpen = [] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return std::any_of(windows.begin(), windows.end(), [](QWidget *window) {
+                return qobject_cast<QDialog *>(window) && window->isVisible();
+            });
+        };
+        ASSERT_TRUE(dialogOpen());
+
+        CloseOnRequest();
+
+        ASSERT_TRUE(QTest::qWaitFor([] { return !Form1->isVisible(); }, 5000));
+        EXPECT_FALSE(dialogOpen());
+        QList<TStringsite> sites;
+        QList<TStringprofile> profiles;
+        ASSERT_TRUE(LoadSitesFile(SitesFileName, sites).ok);
+        ASSERT_TRUE(LoadProfilesFile(ProfilesFileName, profiles).ok);
+        QList<TStringsite> expected = threeSites;
+        expected[1].period = 99;
+        EXPECT_EQ(sites, expected);
+        EXPECT_EQ(profiles, threeProfiles);
     }
 }
 

@@ -100,6 +100,39 @@ TEST_F(ProfileEditorTest, SaveRefusesNamesItCannotKeep) {
     EXPECT_FALSE(QFile::exists("escape.txt"));
 }
 
+// Profiles named "中" and "文" would both read back as "?" and share one log:
+// Save names the field and the character, on the field's own tab.
+TEST_F(ProfileEditorTest, TextTheCodePageCannotHoldIsRefused) {
+    const struct {
+        const char *box;
+        const char *caption;
+    } cases[] = {{"Edit19", "Profile Name"}, {"Edit5", "City"}, {"Memo4", "Long Description"}};
+    StartWithAnn();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box);
+        Click(main()->Button4);
+        profile()->Edit19->setText("Plain");
+        QWidget *box = Form6->findChild<QWidget *>(c.box);
+        const QString text = QString::fromUtf8("ok \u6587");
+        if (auto *edit = qobject_cast<QLineEdit *>(box))
+            edit->setText(text);
+        else
+            qobject_cast<QPlainTextEdit *>(box)->setPlainText(text);
+        profile()->PageControl1->setCurrentWidget(profile()->TabSheet3);
+        reporter.clear();
+        Click(profile()->Button1);
+        ASSERT_EQ(reporter.entries.size(), 1);
+        EXPECT_TRUE(reporter.entries[0].text.startsWith(
+            QString(c.caption) + QString::fromUtf8(" holds \"\u6587\" (U+6587)")))
+            << reporter.entries[0].text.toStdString();
+        EXPECT_TRUE(Form6->isVisible());
+        EXPECT_TRUE(profile()->PageControl1->currentWidget()->isAncestorOf(box));
+        EXPECT_EQ(Profiles.size(), 2);
+        Click(profile()->Button2);
+    }
+    EXPECT_EQ(QDir("log").entryList(QDir::Files).size(), 2);
+}
+
 TEST_F(ProfileEditorTest, SameNameInOtherCaseIsAnotherProfile) {
     StartWithAnn();
     AddNamed("ANN");

@@ -195,6 +195,39 @@ TEST_F(SiteEditorTest, TextTooLongForTheDataFileIsRefusedNotCut) {
     }
 }
 
+// Under windows-1252 a Chinese character would come back as "?" at the next
+// start: Save names the field and the character and keeps the editor open.
+TEST_F(SiteEditorTest, TextTheCodePageCannotHoldIsRefused) {
+    const struct {
+        QLineEdit *(Ui::TForm5::*box);
+        const char *what;
+    } cases[] = {{&Ui::TForm5::Edit1, "Name"},
+                 {&Ui::TForm5::Edit2, "URL"},
+                 {&Ui::TForm5::Edit4, "Password"}};
+    StartWithOneSite();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenAdd();
+        site()->CheckBox1->setChecked(true);
+        site()->Edit1->setText("Plain");
+        site()->Edit2->setText("http://plain.example/");
+        QLineEdit *box = site()->*c.box;
+        box->setText(box->text() + QString::fromUtf8("\u4e2d\u6587"));
+        reporter.clear();
+        Click(site()->Button1);
+        ASSERT_EQ(reporter.entries.size(), 1);
+        EXPECT_EQ(reporter.entries[0].kind, ReportKind::Error);
+        const QString text = reporter.entries[0].text;
+        EXPECT_TRUE(text.startsWith(QString(c.what) + QString::fromUtf8(" holds \"\u4e2d\" (U+4E2D)")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("windows-1252")) << text.toStdString();
+        EXPECT_TRUE(Form5->isVisible());
+        EXPECT_EQ(Form5->focusWidget(), box);
+        EXPECT_EQ(Sites.size(), 1);
+        Click(site()->Button2);
+    }
+}
+
 TEST_F(SiteEditorTest, TypingIsHeldToTheLimitsButProgramTextIsNot) {
     StartWithOneSite();
     OpenAdd();
