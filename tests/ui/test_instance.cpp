@@ -43,13 +43,13 @@ protected:
         return copy;
     }
 
-    QProcess *Start(const QString &program) {
+    QProcess *Start(const QString &program, const QString &folder = {}) {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
         process->setProcessEnvironment(environment);
-        process->setWorkingDirectory(dir.path());
+        process->setWorkingDirectory(folder.isEmpty() ? dir.path() : folder);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(program, {});
         EXPECT_TRUE(process->waitForStarted(StartTimeoutMs));
@@ -221,14 +221,27 @@ TEST_F(Instance, StopSignalClosesTheWindowAndSavesTheSettings) {
     }
 }
 
+// Each copy works in its own folder: both run.
 TEST_F(Instance, CopiesInOtherFoldersRunSideBySide) {
+    const QString other = CopyProgram("other");
+    QProcess *first = Start(executable);
+    ASSERT_TRUE(WaitUntilListening(executable, first));
+
+    QProcess *second = Start(other, dir.file("other"));
+
+    EXPECT_TRUE(WaitUntilListening(other, second));
+    EXPECT_TRUE(StillRuns(first));
+    EXPECT_TRUE(StillRuns(second));
+}
+
+// Two copies on one data folder would save over each other's changes.
+TEST_F(Instance, CopyElsewhereOnTheSameFolderEndsWithCodeZero) {
     const QString other = CopyProgram("other");
     QProcess *first = Start(executable);
     ASSERT_TRUE(WaitUntilListening(executable, first));
 
     QProcess *second = Start(other);
 
-    EXPECT_TRUE(WaitUntilListening(other, second));
+    EXPECT_TRUE(EndsWithCodeZero(second));
     EXPECT_TRUE(StillRuns(first));
-    EXPECT_TRUE(StillRuns(second));
 }
