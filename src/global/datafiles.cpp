@@ -74,20 +74,23 @@ FileOutcome SaveRecords(const QString &path, const QList<Entry> &table, Fill fil
     // between being filled and being written.
     const qsizetype perBlock = std::max<qsizetype>(1, BlockBytes / qsizetype(sizeof(Record)));
     // Both data files hold secrets: site passwords, a person's details.
-    return SaveFileAtomically(path, [&](const PutPiece &put) {
-        QByteArray block(std::min(perBlock, table.size()) * qsizetype(sizeof(Record)),
-                         Qt::Uninitialized);
-        auto *records = reinterpret_cast<Record *>(block.data());
-        for (qsizetype first = 0; first < table.size(); first += perBlock) {
-            const qsizetype n = std::min(perBlock, table.size() - first);
-            for (qsizetype i = 0; i < n; ++i) {
-                std::memset(&records[i], 0, sizeof(Record));
-                fill(table[first + i], records[i]);
+    return SaveFileAtomically(
+        path,
+        [&](const PutPiece &put) {
+            QByteArray block(std::min(perBlock, table.size()) * qsizetype(sizeof(Record)),
+                             Qt::Uninitialized);
+            auto *records = reinterpret_cast<Record *>(block.data());
+            for (qsizetype first = 0; first < table.size(); first += perBlock) {
+                const qsizetype n = std::min(perBlock, table.size() - first);
+                for (qsizetype i = 0; i < n; ++i) {
+                    std::memset(&records[i], 0, sizeof(Record));
+                    fill(table[first + i], records[i]);
+                }
+                if (!put(QByteArrayView(block.constData(), n * qsizetype(sizeof(Record)))))
+                    return;
             }
-            if (!put(QByteArrayView(block.constData(), n * qsizetype(sizeof(Record)))))
-                return;
-        }
-    }, FileAccess::OwnerOnly);
+        },
+        FileAccess::OwnerOnly);
 }
 
 void ReportOutcome(const FileOutcome &outcome, ReportKind kind, const QString &prefix) {

@@ -49,16 +49,17 @@ bool WriteAll(QFileDevice &file, QByteArrayView piece) {
 } // namespace
 
 FileOutcome SaveFileAtomically(const QString &path, const QByteArray &bytes, FileAccess access) {
-    return SaveFileAtomically(path, [&](const PutPiece &put) { put(bytes); }, access);
+    return SaveFileAtomically(
+        path, [&](const PutPiece &put) { put(bytes); }, access);
 }
 
 namespace {
 
 constexpr QFileDevice::Permissions OwnerBits =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions OthersBits =
-    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions OthersBits = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 // The mode the saved file gets; nullopt keeps the one QSaveFile copies from
 // the old file.

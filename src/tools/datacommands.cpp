@@ -2,8 +2,8 @@
 
 #include "global/datafiles.h"
 #include "global/folderguard.h"
-#include "global/report.h"
 #include "global/global.h"
+#include "global/report.h"
 #include "tools/command.h"
 #include "tools/exporttext.h"
 #include "tools/importtext.h"

@@ -3,12 +3,12 @@
 
 #include "tools/importtext.h"
 
+#include "global/global.h"
 #include "tools/csvformat.h"
 #include "tools/jsonformat.h"
-#include "global/global.h"
 
-#include <QJsonArray>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <algorithm>
 
@@ -72,8 +72,8 @@ std::optional<QString> EditorRuleError(const QList<TStringsite> &existing,
     // Each domain once: it names the site's line in every submission log.
     QHash<QString, QString> owners;
     for (const TStringsite &site : existing)
-        owners.insert(GetDomain(site.url), QStringLiteral("the site \"%1\" already in the file")
-                                               .arg(site.name));
+        owners.insert(GetDomain(site.url),
+                      QStringLiteral("the site \"%1\" already in the file").arg(site.name));
     for (qsizetype i = 0; i < sites.size(); ++i) {
         const TStringsite &site = sites[i];
         if (!ListsMatch(site.field, site.value))
@@ -84,9 +84,9 @@ std::optional<QString> EditorRuleError(const QList<TStringsite> &existing,
                                 .arg(SplitList(site.value).size()));
         const QString domain = GetDomain(site.url);
         if (const auto owner = owners.constFind(domain); owner != owners.cend())
-            return RowError(i + 1, site.name,
-                            QStringLiteral("the domain \"%1\" is already used by %2")
-                                .arg(domain, *owner));
+            return RowError(
+                i + 1, site.name,
+                QStringLiteral("the domain \"%1\" is already used by %2").arg(domain, *owner));
         owners.insert(domain, QStringLiteral("row %1 (\"%2\")").arg(i + 1).arg(site.name));
     }
     return std::nullopt;

@@ -322,7 +322,8 @@ TEST_F(DataFilesTest, FileLargerThanMemoryIsRefusedBeforeLoading) {
 // A day no date can name reads as never submitted, so the log written from
 // it reads back.
 TEST_F(DataFilesTest, SubmittedOutsideTheDayRangeReadsAsNever) {
-    const double days[] = {std::nan(""), 1e300, -1e300, std::numeric_limits<double>::infinity(),
+    const double days[] = {std::nan(""),  1e300,
+                           -1e300,        std::numeric_limits<double>::infinity(),
                            LastDay + 1.0, FirstDay - 1.0};
     for (double day : days) {
         TStringsite site = NamedSite("a");

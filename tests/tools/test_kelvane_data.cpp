@@ -4,13 +4,13 @@
 #include "support/runprocess.h"
 #include "support/workdir.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -234,15 +234,10 @@ TEST_F(KelvaneDataTest, BadJsonValuesNameTheRecordAndField) {
     const struct {
         const char *field;
         QJsonValue value;
-    } cases[] = {{"submitted", 1e300},
-                 {"category", 7},
-                 {"category", "1"},
-                 {"period", 1.5},
-                 {"submitted", "40500"},
-                 {"login", 1},
-                 {"name", 5},
-                 {"url", QString(511, 'u')},
-                 {"unknown", "x"}};
+    } cases[] = {
+        {"submitted", 1e300},   {"category", 7}, {"category", "1"}, {"period", 1.5},
+        {"submitted", "40500"}, {"login", 1},    {"name", 5},       {"url", QString(511, 'u')},
+        {"unknown", "x"}};
     const QByteArray before = ReadBytes(SitesFileName);
     for (const auto &c : cases) {
         QJsonArray changed = records;

@@ -218,7 +218,8 @@ TEST_F(SiteEditorTest, TextTheCodePageCannotHoldIsRefused) {
         ASSERT_EQ(reporter.entries.size(), 1);
         EXPECT_EQ(reporter.entries[0].kind, ReportKind::Error);
         const QString text = reporter.entries[0].text;
-        EXPECT_TRUE(text.startsWith(QString(c.what) + QString::fromUtf8(" holds \"\u4e2d\" (U+4E2D)")))
+        EXPECT_TRUE(
+            text.startsWith(QString(c.what) + QString::fromUtf8(" holds \"\u4e2d\" (U+4E2D)")))
             << text.toStdString();
         EXPECT_TRUE(text.contains("windows-1252")) << text.toStdString();
         EXPECT_TRUE(Form5->isVisible());
