@@ -24,6 +24,8 @@ struct CheckOptions {
 std::optional<QString> ReadCheckOptions(const QStringList &args, CheckOptions &options) {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
+        if (TakeChoicesFlag(arg))
+            continue;
         if (arg != "--file" && arg != "--category" && arg != "--site" && arg != "--timeout")
             return QStringLiteral("unexpected argument \"%1\"").arg(arg);
         if (i + 1 >= args.size())

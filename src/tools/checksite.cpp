@@ -7,13 +7,16 @@ namespace {
 
 enum class Presence { Missing, NotFillable, Fillable };
 
-Presence PresenceOf(const QString &name, const HtmlDocument &document) {
+// Login data goes into text fields only; site fields also into choices when
+// those are filled.
+Presence PresenceOf(const QString &name, const HtmlDocument &document, bool login) {
     Presence presence = Presence::Missing;
     for (const HtmlForm &form : document.forms) {
         const int position = FindElement(form, name);
         if (position < 0)
             continue;
-        if (IsFillable(form.elements[position]))
+        const HtmlElement &element = form.elements[position];
+        if (login ? IsFillable(element) : IsListed(element))
             return Presence::Fillable;
         presence = Presence::NotFillable;
     }
@@ -36,10 +39,10 @@ void DescribeFields(const FieldCheck &check, const QString &where, QStringList &
 
 } // namespace
 
-FieldCheck CheckFields(const QStringList &names, const HtmlDocument &document) {
+FieldCheck CheckFields(const QStringList &names, const HtmlDocument &document, bool login) {
     FieldCheck check;
     for (const QString &name : names) {
-        switch (PresenceOf(name, document)) {
+        switch (PresenceOf(name, document, login)) {
         case Presence::Missing:
             check.missing.append(name);
             break;
@@ -78,7 +81,7 @@ SiteCheck CheckSite(const TStringsite &site, const HtmlDocument *page, const QSt
     }
     check.loginPageFailure = loginPageFailure;
     if (loginPage)
-        check.loginFields = CheckFields(loginNames, *loginPage);
+        check.loginFields = CheckFields(loginNames, *loginPage, true);
     return check;
 }
 

@@ -18,8 +18,9 @@ struct FieldCheck {
 };
 
 // Looks every name up in every form the way the filler does (the first
-// element carrying the name, by name and then by id).
-FieldCheck CheckFields(const QStringList &names, const HtmlDocument &document);
+// element carrying the name, by name and then by id). Login names must be
+// text fields; other names may also be choices when those are filled.
+FieldCheck CheckFields(const QStringList &names, const HtmlDocument &document, bool login = false);
 
 struct SiteCheck {
     QString pageFailure; // why the site's page gave no document

@@ -5,6 +5,7 @@
 #include "global/version.h"
 #include "tools/command.h"
 #include "tools/parsecommands.h"
+#include "web/pagedocument.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,10 +42,11 @@ void PrintCommandUsage(const Command &command) {
 
 // The program shares the settings file of the main program beside it (in the
 // user's configuration folder when that program is installed).
-void ApplyCodePage() {
+void ApplySettings() {
     SetSettingsPath(
         SettingsPathFor(QDir(QCoreApplication::applicationDirPath()).filePath("kelvane")));
     ApplyCodePageSetting();
+    SetFillChoices(IniFile().ReadBool("option", "fillchoices", true));
 }
 
 } // namespace
@@ -61,7 +63,7 @@ int main(int argc, char **argv) {
         PrintUsage(commands);
         return args.isEmpty() ? ExitUsage : ExitOk;
     }
-    ApplyCodePage();
+    ApplySettings();
     if (args.first() == "--codepage") {
         if (args.size() < 2 || !SetCodePage(args[1])) {
             std::fprintf(stderr, "kelvane-data: unknown code page \"%s\"\n",

@@ -38,6 +38,8 @@ std::optional<QString> ReadParseOptions(const QStringList &args, ParseOptions &o
             options.addresses.append(arg);
             continue;
         }
+        if (TakeChoicesFlag(arg))
+            continue;
         if (arg != "--category" && arg != "--format" && arg != "--timeout")
             return QStringLiteral("unexpected option \"%1\"").arg(arg);
         if (i + 1 >= args.size())
@@ -129,6 +131,13 @@ std::optional<int> ParseCategory(const QString &text) {
     return category;
 }
 
+bool TakeChoicesFlag(const QString &arg) {
+    if (arg != "--choices" && arg != "--no-choices")
+        return false;
+    SetFillChoices(arg == "--choices");
+    return true;
+}
+
 std::optional<int> ParseTimeoutMs(const QString &text) {
     bool ok = false;
     const double seconds = text.toDouble(&ok);
@@ -156,17 +165,24 @@ std::unique_ptr<QCoreApplication> CreateApplication(int &argc, char **argv) {
 
 QList<Command> WebCommands() {
     return {
-        {"parse", "URL... [--category N] [--format csv|json] [--timeout SECONDS]",
+        {"parse",
+         "URL... [--category N] [--format csv|json] [--timeout SECONDS] "
+         "[--choices|--no-choices]",
          "load each page headless and write one site definition per page (its forms' merged "
          "field list, login fields when it has a password field) in the export format of "
-         "the sites file; failed pages are named on standard error",
+         "the sites file; failed pages are named on standard error. Drop-down lists, radio "
+         "groups, check boxes and fields outside forms are listed as [option] fillchoices "
+         "says (on when absent) unless --choices or --no-choices says otherwise",
          RunParse},
-        {"check", "[--file PATH] [--category N] [--site NUMBER]... [--timeout SECONDS]",
+        {"check",
+         "[--file PATH] [--category N] [--site NUMBER]... [--timeout SECONDS] "
+         "[--choices|--no-choices]",
          "load each selected site's page (and login page) headless and report the listed "
          "fields no form carries any more or that cannot be filled; exit status 0 only "
          "when every site is whole. Sites are numbered as you see them: with --category, "
          "by the Site No the main window shows in that category; without it, by their "
-         "position in the file, from 1. Each line names the site beside its number",
+         "position in the file, from 1. Each line names the site beside its number. "
+         "Choices count as fillable as for parse",
          RunCheck},
     };
 }

@@ -23,3 +23,6 @@ void PrintWebError(const QString &text);
 int WebUsageError(const QString &text);
 std::optional<int> ParseCategory(const QString &text);
 std::optional<int> ParseTimeoutMs(const QString &text);
+// --choices / --no-choices: whether choices and fields outside forms count,
+// over the settings file's [option] fillchoices. False for any other text.
+bool TakeChoicesFlag(const QString &arg);

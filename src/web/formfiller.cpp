@@ -22,11 +22,11 @@ QString FormName(const HtmlForm &form) {
 }
 
 // A radio group is listed once, at its first button.
-QString FormFields(const HtmlForm &form) {
+static QString FieldList(const HtmlForm &form, bool choices) {
     QStringList names;
     QStringList radioGroups;
     for (const HtmlElement &element : form.elements) {
-        if (!IsListed(element))
+        if (!IsFillable(element) && !(choices && IsChoice(element)))
             continue;
         if (IsRadio(element)) {
             if (radioGroups.contains(element.name))
@@ -36,6 +36,14 @@ QString FormFields(const HtmlForm &form) {
         names.append(element.name);
     }
     return JoinList(names);
+}
+
+QString FormFields(const HtmlForm &form) {
+    return FieldList(form, FillChoices());
+}
+
+QString TextFields(const HtmlForm &form) {
+    return FieldList(form, false);
 }
 
 int FindElement(const HtmlForm &form, const QString &fieldName) {

@@ -13,7 +13,11 @@ HtmlForm *GetForm(HtmlDocument &document, int index);
 // The form's name, "<noname>" when it has none.
 QString FormName(const HtmlForm &form);
 // List text of the names of the form's fillable fields, in element order.
+// With FillChoices also its drop-down lists, radio groups (once, at the first
+// button) and check boxes.
 QString FormFields(const HtmlForm &form);
+// List text of the names of the form's text fields only.
+QString TextFields(const HtmlForm &form);
 // Position of the first element whose name is fieldName, else of the first
 // whose id is; -1 when none. Letter case counts, as in the DOM.
 int FindElement(const HtmlForm &form, const QString &fieldName);

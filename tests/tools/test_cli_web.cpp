@@ -3,11 +3,15 @@
 
 #include "global/datafiles.h"
 #include "global/global.h"
+#include "global/inifile.h"
 #include "support/httpserver.h"
 #include "support/workdir.h"
 
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTimer>
@@ -24,7 +28,8 @@ struct CliRun {
 // Runs kelvane-data in the working folder while this process's event loop
 // keeps serving pages. The engine's profile stays in the working folder.
 CliRun KelvaneData(const QStringList &args, const QByteArray &input = {},
-                   const QStringList &extraEnvironment = {}) {
+                   const QStringList &extraEnvironment = {},
+                   const QString &program = KELVANE_DATA_EXE) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_HOME", QDir::current().filePath(".data"));
@@ -36,7 +41,7 @@ CliRun KelvaneData(const QStringList &args, const QByteArray &input = {},
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     QTimer::singleShot(240000, &loop, &QEventLoop::quit);
-    process.start(KELVANE_DATA_EXE, args);
+    process.start(program, args);
     process.write(input);
     process.closeWriteChannel();
     loop.exec();
@@ -113,7 +118,8 @@ TEST_F(CliWeb, ParseWritesADefinitionPerPageThatImportAppends) {
 
     const QList<TStringsite> expected = {
         existing,
-        WithLogin(Site(page("forms.html"), "|q|,|name|,|email|,|message|,|password|", 3),
+        WithLogin(Site(page("forms.html"),
+                       "|q|,|name|,|email|,|subscribe|,|message|,|topic|,|password|", 3),
                   page("forms.html"), "email", "password"),
         Site(page("moved"), "|first|,|last|,|email|,|about|", 3),
         WithLogin(Site(page("login.html"), "|user|,|pass|", 3), page("login.html"), "user", "pass"),
@@ -130,6 +136,32 @@ TEST_F(CliWeb, ParseGivesTheSameDefinitionInBothFormats) {
         ASSERT_EQ(import.exitCode, 0) << import.err.toStdString();
         EXPECT_EQ(ReadSites(), QList{Site(page("signup.html"), "|first|,|last|,|email|,|about|")});
     }
+}
+
+// The settings file beside the program decides, the options override it.
+TEST_F(CliWeb, ParseAndCheckFollowTheFillChoicesSetting) {
+    const QString program = QDir::current().filePath("kelvane-data");
+    ASSERT_TRUE(QFile::copy(KELVANE_DATA_EXE, program));
+    const auto fields = [&](const QStringList &options) {
+        const CliRun parse =
+            KelvaneData(QStringList{"parse", "--format", "json", page("forms.html")} + options, {},
+                        {}, program);
+        EXPECT_EQ(parse.exitCode, 0) << parse.err.toStdString();
+        return QJsonDocument::fromJson(parse.out).array().at(0)["field"].toString();
+    };
+    const QString classic = "|q|,|name|,|email|,|message|,|password|";
+    const QString choices = "|q|,|name|,|email|,|subscribe|,|message|,|topic|,|password|";
+    EXPECT_EQ(fields({}), choices) << "on without the setting";
+    EXPECT_EQ(fields({"--no-choices"}), classic);
+    IniFile("kelvane.ini").WriteBool("option", "fillchoices", false);
+    EXPECT_EQ(fields({}), classic);
+    EXPECT_EQ(fields({"--choices"}), choices);
+
+    ASSERT_TRUE(SaveSitesFile(SitesFileName, {Site(page("forms.html"), "|topic|,|subscribe|")}).ok);
+    const CliRun off = KelvaneData({"check"}, {}, {}, program);
+    EXPECT_TRUE(off.out.contains("not fillable: \"topic\", \"subscribe\"")) << off.out.data();
+    const CliRun on = KelvaneData({"check", "--choices"}, {}, {}, program);
+    EXPECT_EQ(on.exitCode, 0) << on.out.data();
 }
 
 TEST_F(CliWeb, ParseNamesEveryFailedPageAndGoesOn) {
