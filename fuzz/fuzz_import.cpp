@@ -18,7 +18,7 @@ void CheckRoundTrips(const Schema<Record> &schema, const QByteArray &input, cons
     QList<Record> records;
     const auto error = format == "json" ? RecordsFromJson(schema, input, records)
                                         : RecordsFromCsv(schema, input, records);
-    if (error || CheckStorable(records))
+    if (error || CheckStorable(records) || CheckEditorRules(QList<Record>(), records))
         return;
     for (const Record &record : records)
         FUZZ_CHECK(fromRecord(toRecord(record)) == record);

@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     SetSettingsPath(ini.path());
     ApplyCodePageSetting();
+    // Whatever the setting names, the code page in use keeps ASCII as is.
+    FUZZ_CHECK(ToCodePage(u"[option]\r\na=|b|,c") == "[option]\r\na=|b|,c");
     SetSettingsPath(QString());
     SetCodePage(DefaultCodePage);
 

@@ -2,6 +2,7 @@
 // with sites whose domains are the keys the log names.
 
 #include "fuzzsupport.h"
+#include "global/clock.h"
 #include "global/global.h"
 
 #include <cstdint>
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     ReadLog("log/Fuzz");
     for (const TStringsite &site : Sites)
-        FUZZ_CHECK(site.submitted == double(qint64(site.submitted)));
+        FUZZ_CHECK(site.submitted == double(qint64(site.submitted)) &&
+                   IsUsableDay(site.submitted));
     RemoveFromLog("log/Fuzz", Sites.first().url);
     AppendToLog("log/Fuzz", Sites.last().url);
     ReadLog("log/Fuzz");

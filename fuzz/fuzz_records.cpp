@@ -2,6 +2,7 @@
 // the record, and whatever a record reads as is saved and read back unchanged.
 
 #include "fuzzsupport.h"
+#include "global/clock.h"
 #include "global/records.h"
 
 #include <cstdint>
@@ -34,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (data[0] % 2 == 0) {
         const auto record = RecordFrom<TSiteFileRecord>(data + 1, size - 1);
         const TStringsite site = SiteFromRecord(*record);
+        // Any day read is one a log line can hold and read back.
+        FUZZ_CHECK(IsUsableDay(site.submitted) || site.submitted == 0);
         FUZZ_CHECK(SameSite(SiteFromRecord(SiteToRecord(site)), site));
     } else {
         const auto record = RecordFrom<TProfileFileRecord>(data + 1, size - 1);
