@@ -187,7 +187,9 @@ QList<Command> DataCommands() {
          RunExport},
         {"import", "sites|profiles [--file PATH] [--format csv|json] [--append]",
          "replace (or with --append, extend) a data file with records read from standard "
-         "input; any bad record refuses the whole input and leaves the file untouched",
+         "input; any bad record (or one the site and profile editors would refuse) refuses the "
+         "whole input and leaves the file untouched, as does a Kelvane running on the file's "
+         "folder",
          RunImport},
     };
 }
