@@ -22,6 +22,9 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QStyleOptionFrame>
 #include <QUrl>
 
 namespace {
@@ -37,6 +40,46 @@ public:
         }
         return QObject::eventFilter(watched, event);
     }
+};
+
+QString DateText(const QDate &date) {
+    return QLocale::system().toString(date, QStringLiteral("ddd, dd MMMM yyyy"));
+}
+
+// Keeps a date box wide enough for its longest date (every month and weekday
+// name of the system's language) in its current font and look.
+class LongestDateRoom : public QObject {
+public:
+    explicit LongestDateRoom(QLineEdit *edit) : QObject(edit), edit_(edit) { fit(); }
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            fit();
+        return false;
+    }
+
+private:
+    void fit() {
+        const QFontMetrics metrics(edit_->font());
+        int widest = 0;
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 22; day <= 28; ++day) // a week: every weekday
+                widest =
+                    std::max(widest, metrics.horizontalAdvance(DateText(QDate(2026, month, day))));
+        QStyleOptionFrame option;
+        option.initFrom(edit_);
+        option.lineWidth =
+            edit_->hasFrame()
+                ? edit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit_)
+                : 0;
+        const QMargins text = edit_->textMargins();
+        // QLineEdit keeps two pixels on either side, and one for the cursor.
+        const QSize contents(widest + text.left() + text.right() + 2 * 2 + 1, metrics.height());
+        edit_->setMinimumWidth(edit_->style()
+                                   ->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit_)
+                                   .width());
+    }
+
+    QLineEdit *edit_;
 };
 
 // A save that fails must not stop the close; the failure is still shown.
@@ -65,6 +108,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1) {
     siteList_ = std::make_unique<ListBoxSites>(ui->ListBox1);
     ui->ListBox1->setItemDelegate(new SiteRowDelegate(ui->ListBox1));
     ui->ComboBox2->installEventFilter(new NoTypeAhead(ui->ComboBox2));
+    ui->Edit3->installEventFilter(new LongestDateRoom(ui->Edit3));
     ui->ComboBox3->addItems(CategoryNames());
     const std::pair<QToolButton *, ButtonPicture> pictures[] = {
         {ui->BitBtn1, ButtonPicture::GoToSite},  {ui->BitBtn2, ButtonPicture::PreviousSite},
@@ -186,9 +230,7 @@ void TForm1::ShowSiteInfo(int row) {
     const TStringsite &site = Sites.at(CategoryView[row]);
     ui->Edit1->setText(QString::number(row + 1));
     ui->Edit2->setText(site.name);
-    ui->Edit3->setText(site.submitted == 0 ? QString()
-                                           : QLocale::system().toString(DateOfDay(site.submitted),
-                                                                        "ddd, dd MMMM yyyy"));
+    ui->Edit3->setText(site.submitted == 0 ? QString() : DateText(DateOfDay(site.submitted)));
     ui->Memo1->setPlainText(site.url);
 }
 

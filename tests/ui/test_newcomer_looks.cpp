@@ -7,6 +7,7 @@
 #include "editors/Site.h"
 #include "editors/parser.h"
 #include "editors/unit9.h"
+#include "global/clock.h"
 #include "main/forms.h"
 #include "main/main.h"
 #include "main/sitelist.h"
@@ -22,9 +23,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -65,6 +68,22 @@ protected:
             if (!button->icon().isNull())
                 room.setWidth(room.width() - button->iconSize().width() - 4);
             check(button, button->text(), room);
+        }
+        // Read-only boxes: an editable one scrolls its text, a read-only one must show it whole.
+        for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
+            if (!edit->isReadOnly())
+                continue;
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            option.lineWidth =
+                edit->hasFrame()
+                    ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                    : 0;
+            const QRect contents =
+                edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+            // QLineEdit keeps two pixels on either side, and one for the cursor.
+            check(edit, edit->text(),
+                  contents.marginsRemoved(edit->textMargins()).adjusted(2, 0, -3, 0));
         }
         for (QCheckBox *box : window->findChildren<QCheckBox *>()) {
             QStyleOptionButton option;
@@ -229,6 +248,34 @@ TEST(RowColours, ContrastRatioOfKnownPairs) {
         EXPECT_GE(ContrastRatio(ReadableTextColor(status), status), 4.5);
 }
 
+TEST_F(LooksTest, TheSubmittedBoxShowsItsLongestDateInEveryLook) {
+    CopyShippedSkins();
+    QLineEdit probe;
+    QDate longest;
+    for (int month = 1; month <= 12; ++month)
+        for (int day = 22; day <= 28; ++day) {
+            const QDate date(2026, month, day);
+            const auto width = [&](const QDate &d) {
+                return probe.fontMetrics().horizontalAdvance(
+                    QLocale::system().toString(d, "ddd, dd MMMM yyyy"));
+            };
+            if (!longest.isValid() || width(date) > width(longest))
+                longest = date;
+        }
+    WriteData({Site("Long Date", 0, DayNumber(longest), 7)});
+    WriteSetting("log", "sitenumber", 0);
+    OpenMainWindow();
+    auto *submitted = Form1->findChild<QLineEdit *>("Edit3");
+    ASSERT_FALSE(submitted->text().isEmpty());
+    for (const QString &skin : QStringList{QString()} + ListSkins(dir.file(SkinsFolderName))) {
+        chooseSkin(skin);
+        QTest::qWait(50);
+        const QStringList cut = CutTexts(Form1).filter("Edit3");
+        EXPECT_TRUE(cut.isEmpty()) << (skin.isEmpty() ? "plain" : skin).toStdString() << ": "
+                                   << cut.join('\n').toStdString();
+    }
+}
+
 TEST_F(LooksTest, TheCheckFindsTextsThatDoNotFit) {
     struct Case {
         const char *name;
@@ -242,16 +289,18 @@ TEST_F(LooksTest, TheCheckFindsTextsThatDoNotFit) {
         auto *button = new QPushButton("Mark as Done");
         auto *label = new QLabel("Submit Every:");
         auto *box = new QCheckBox("Auto Login");
+        auto *date = new QLineEdit("Wed, 23 September 2026");
+        date->setReadOnly(true);
         auto *tabs = new QTabWidget;
         for (const char *caption : {"Profile Name", "Personal Info", "Website Info", "PAD Info"})
             tabs->addTab(new QWidget, caption);
-        for (QWidget *control : std::initializer_list<QWidget *>{button, label, box, tabs}) {
+        for (QWidget *control : std::initializer_list<QWidget *>{button, label, box, date, tabs}) {
             control->setFixedWidth(c.width);
             layout->addWidget(control);
         }
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         const QStringList cut = CutTexts(&window);
-        EXPECT_EQ(cut.size(), c.cut ? 4 : 0) << c.name << ": " << cut.join('\n').toStdString();
+        EXPECT_EQ(cut.size(), c.cut ? 5 : 0) << c.name << ": " << cut.join('\n').toStdString();
     }
 }
