@@ -33,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     ReadLog("log/Fuzz");
     for (const TStringsite &site : Sites)
-        FUZZ_CHECK(site.submitted == double(qint64(site.submitted)) &&
-                   IsUsableDay(site.submitted));
+        FUZZ_CHECK(site.submitted == double(qint64(site.submitted)) && IsUsableDay(site.submitted));
     RemoveFromLog("log/Fuzz", Sites.first().url);
     AppendToLog("log/Fuzz", Sites.last().url);
     ReadLog("log/Fuzz");

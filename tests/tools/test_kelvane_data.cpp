@@ -302,6 +302,19 @@ TEST_F(KelvaneDataTest, AppendRefusesNamesAndDomainsTheFileHas) {
     EXPECT_EQ(ReadBytes(ProfilesFileName), profilesBefore);
 }
 
+// A sparse file of 1 TB once crashed the loader: now it is refused, saying why.
+TEST_F(KelvaneDataTest, FileLargerThanMemoryIsRefused) {
+    QFile file(SitesFileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(1) << 40));
+    file.close();
+
+    const Outcome run = KelvaneData({"export", "sites"});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("of memory")) << run.err.toStdString();
+}
+
 TEST_F(KelvaneDataTest, EveryCommandExplainsItselfWithHelp) {
     for (const char *command : {"export", "import", "parse", "check"}) {
         for (const char *help : {"--help", "-h"}) {
