@@ -4,6 +4,7 @@
 #include "app/stopsignals.h"
 #include "global/codepage.h"
 #include "global/global.h"
+#include "global/inifile.h"
 #include "global/report.h"
 #include "global/version.h"
 #include "main/About.h"
@@ -69,6 +70,8 @@ int main(int argc, char **argv) {
         if (Form1)
             Form1->browserPane()->ShowStatus(text);
     });
+    if (const QString notice = SettingsMovedNotice(); !notice.isEmpty())
+        Report(ReportKind::Status, notice);
     QApplication::setWindowIcon(QIcon(":/icons/kelvane.svg"));
     QObject::connect(&instance, &InstanceWindow::activationRequested, [] { BringToFront(Form1); });
     ShowMainWindow(Form1);

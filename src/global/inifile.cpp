@@ -69,18 +69,43 @@ QString SettingsPath() {
     return SettingsPathFor(QCoreApplication::applicationFilePath());
 }
 
-QString SettingsPathFor(const QString &executable) {
-    const QFileInfo exe(executable);
+namespace {
+QString BesideProgram(const QFileInfo &exe) {
     const QString name = exe.fileName();
     const qsizetype dot = name.lastIndexOf('.');
-    const QString fileName = (dot < 0 ? name : name.left(dot)) + ".ini";
-    if (QFileInfo(exe.absolutePath()).isWritable())
-        return exe.absoluteDir().filePath(fileName);
-    // An installed program's folder belongs to root: keep the settings per user.
+    return exe.absoluteDir().filePath((dot < 0 ? name : name.left(dot)) + ".ini");
+}
+
+bool FolderIsWritable(const QFileInfo &exe) {
+    return QFileInfo(exe.absolutePath()).isWritable();
+}
+} // namespace
+
+QString SettingsPathFor(const QString &executable) {
+    const QFileInfo exe(executable);
+    const QString beside = BesideProgram(exe);
+    if (FolderIsWritable(exe))
+        return beside;
+    // An installed program's folder belongs to root: the settings live per
+    // user, starting from the file beside the program when there is one.
     const QString config =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Kelvane";
     QDir().mkpath(config);
-    return QDir(config).filePath(fileName);
+    const QString own = QDir(config).filePath(QFileInfo(beside).fileName());
+    if (!QFileInfo::exists(own) && QFile::copy(beside, own))
+        QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner);
+    return own;
+}
+
+QString SettingsMovedNotice() {
+    if (!OverridePath().isEmpty())
+        return {};
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    if (FolderIsWritable(exe))
+        return {};
+    return QStringLiteral("Settings are kept in %1: the program's folder %2 cannot be written.")
+        .arg(QDir::toNativeSeparators(SettingsPath()),
+             QDir::toNativeSeparators(exe.absolutePath()));
 }
 
 void SetSettingsPath(const QString &path) {

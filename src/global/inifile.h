@@ -7,9 +7,12 @@
 // to case, missing values read as the default, every write goes to disk at
 // once and throws KelvaneError("Unable to write to <full path>") on failure.
 // When the executable's folder cannot be written (an installed program), the
-// file of the same name lives in the user's configuration folder, "Kelvane".
+// file of the same name lives in the user's configuration folder, "Kelvane",
+// and starts as a copy of the file beside the program when there is one.
 QString SettingsPath();
 QString SettingsPathFor(const QString &executable);
+// Where the settings live, when that is not beside the program; else empty.
+QString SettingsMovedNotice();
 void SetSettingsPath(const QString &path); // empty restores the default
 
 class IniFile {
