@@ -1,6 +1,10 @@
-# Sourced by the install and package tests: starts an installed Kelvane's
-# launcher on a fresh home folder, then again, and checks what a newcomer gets.
-# Usage: first_start LAUNCHER BIN_DIR WORK_DIR (fail() comes from the caller)
+# Sourced by the install and package tests: a scratch folder $work (removed at
+# exit), fail(), the list of installed files, and first_start, which starts an
+# installed Kelvane's launcher on a fresh home folder, then again, and checks
+# what a newcomer gets. Usage: first_start LAUNCHER BIN_DIR WORK_DIR
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # What an install brings, relative to its prefix.
 installed_files=(bin/kelvane bin/kelvane-data libexec/kelvane/kelvane-launcher
