@@ -3,6 +3,7 @@
 #include "editors/mainlock.h"
 #include "editors/typinglimit.h"
 #include "global/global.h"
+#include "global/report.h"
 #include "main/forms.h"
 #include "main/main.h"
 #include "ui/application.h"
@@ -41,9 +42,10 @@ void TForm7::done(int result) {
     SetMainWindowEnabled(true);
 }
 
-void TForm7::Ask(const QString &username, const QString &password) {
-    ui->Edit1->setText(username);
-    ui->Edit2->setText(password);
+void TForm7::Ask(const TStringsite &site) {
+    site_ = site;
+    ui->Edit1->setText(site.username);
+    ui->Edit2->setText(site.password);
     show();
 }
 
@@ -52,40 +54,56 @@ void TForm7::Button3Click() {
 }
 
 // Fills every form's login fields with what was typed, then keeps both values
-// in the site. When the page cannot be read the values are not kept and the
-// dialog stays open.
+// in the site. A page that has left the site's login address gets nothing,
+// and nothing is kept. When the page cannot be read the values are not kept
+// and the dialog stays open.
 void TForm7::Button1Click() {
-    const int site = Form1 ? Form1->SelectedSite() : -1;
     Browser *browser = Form1 ? Form1->browserPane()->browser() : nullptr;
-    if (!browser || !browser->hasDocument()) {
-        storeAndClose(site);
+    if (!browser || browser->LocationURL() != site_.loginurl) {
+        refuseMovedPage();
         return;
     }
     ui->Button1->setEnabled(false);
     QPointer<TForm7> self(this);
-    browser->takeDocument([self, site, browser](DocumentSnapshot &snapshot) {
+    browser->takeDocument([self, browser](DocumentSnapshot &snapshot) {
         if (!self)
             return;
         self->ui->Button1->setEnabled(true);
         try {
             HtmlDocument *document = snapshot.html();
-            if (document && site >= 0 && site < Sites.size()) {
-                FillLoginWith(document, Sites[site].userfield, Sites[site].passfield,
-                              self->ui->Edit1->text(), self->ui->Edit2->text());
-                browser->apply(*document);
+            if (!document) {
+                self->storeAndClose();
+                return;
             }
+            if (browser->LocationURL() != self->site_.loginurl) {
+                self->refuseMovedPage();
+                return;
+            }
+            FillLoginWith(document, self->site_.userfield, self->site_.passfield,
+                          self->ui->Edit1->text(), self->ui->Edit2->text());
+            // -1: the page was replaced between the reading and the writing.
+            browser->apply(*document, [self](int written) {
+                if (!self)
+                    return;
+                if (written < 0)
+                    self->refuseMovedPage();
+                else
+                    self->storeAndClose();
+            });
         } catch (const std::exception &error) {
             ShowException(error);
-            return;
         }
-        self->storeAndClose(site);
     });
 }
 
-void TForm7::storeAndClose(int site) {
-    if (site >= 0 && site < Sites.size()) {
-        Sites[site].username = ui->Edit1->text();
-        Sites[site].password = ui->Edit2->text();
-    }
+void TForm7::refuseMovedPage() {
+    Report(ReportKind::Warning,
+           QStringLiteral("The page has moved to another address; nothing was filled."));
+    reject();
+}
+
+void TForm7::storeAndClose() {
+    if (Form1)
+        Form1->StoreLogin(site_, ui->Edit1->text(), ui->Edit2->text());
     accept();
 }

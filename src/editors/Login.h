@@ -1,13 +1,16 @@
 #pragma once
 
+#include "global/types.h"
+
 #include <QDialog>
 
 namespace Ui {
 class TForm7;
 }
 
-// Asks for the login data of the selected site when it does not hold both
-// values; OK fills the page's login fields and keeps the values in the site.
+// Asks for the login data of a site when it does not hold both values; OK
+// fills the page's login fields, when the page is still at the site's login
+// address, and keeps the values in the site.
 class TForm7 : public QDialog {
     Q_OBJECT
 public:
@@ -15,7 +18,7 @@ public:
     ~TForm7() override;
 
     // Shows the dialog holding what the site already knows.
-    void Ask(const QString &username, const QString &password);
+    void Ask(const TStringsite &site);
 
     // Longest user name or password the sites file keeps.
     static constexpr int LoginTextLimit = 30;
@@ -30,5 +33,8 @@ protected:
 private:
     Ui::TForm7 *ui;
 
-    void storeAndClose(int site);
+    void storeAndClose();
+    void refuseMovedPage();
+
+    TStringsite site_;
 };

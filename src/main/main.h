@@ -1,9 +1,12 @@
 #pragma once
 
+#include "global/types.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TForm1;
@@ -79,6 +82,9 @@ public:
     void BitBtn8Click(); // move selection down
     void ListBox1DblClick();
     void DocumentComplete(bool topLevel); // automation before the pane's status
+    // Keeps login data typed for a site in its record (found by its
+    // addresses and field names), and in the site the current page was opened for.
+    void StoreLogin(const TStringsite &site, const QString &username, const QString &password);
 
     // Site and profile commands (main_commands.cpp).
     void Button4Click();  // profile Add
@@ -108,9 +114,14 @@ private:
     // Submission workflow helpers (main_workflow.cpp).
     Browser &browser() const;
     void StepRow(int delta, bool navigate);
+    void BindShownSite();
     void FillFromProfile();
-    void FillLoginInfo();
+    void FillLoginInfo(bool automatic);
 
     std::unique_ptr<SiteListControl> siteList_;
+    // The site shown when the current page's load started: every fill works
+    // for it, whatever the list has become since.
+    std::optional<TStringsite> shownSite_;
+    int askedLoad_ = -1; // page load for which Auto Login last opened the dialog
     bool closed_ = false;
 };

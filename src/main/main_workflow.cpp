@@ -43,6 +43,9 @@ bool ValidSite(int site) {
     return site >= 0 && site < Sites.size();
 }
 
+const QString NoSiteShown =
+    QStringLiteral("Not filled: no site was chosen when this page was opened");
+
 } // namespace
 
 Browser &TForm1::browser() const {
@@ -61,8 +64,10 @@ void TForm1::StepRow(int delta, bool navigate) {
 }
 
 void TForm1::BitBtn1Click() {
-    if (ValidSite(SelectedSite()))
-        browser().Navigate(Sites[SelectedSite()].url);
+    if (!ValidSite(SelectedSite()))
+        return;
+    BindShownSite();
+    browser().Navigate(shownSite_->url);
 }
 
 void TForm1::BitBtn2Click() {
@@ -90,21 +95,32 @@ void TForm1::BitBtn4Click() {
 }
 
 void TForm1::BitBtn5Click() {
-    FillLoginInfo();
+    FillLoginInfo(false);
+}
+
+// Taken when the site's page is opened, so a site deleted, moved or selected
+// meanwhile cannot swap another site's data into this page or the pages the
+// user reaches from it.
+void TForm1::BindShownSite() {
+    const int site = SelectedSite();
+    shownSite_ = ValidSite(site) ? std::optional<TStringsite>(Sites[site]) : std::nullopt;
 }
 
 void TForm1::FillFromProfile() {
     const int profile = SelectedProfile();
     if (profile < 0)
         return;
-    const int site = SelectedSite();
+    if (!shownSite_) {
+        browserPane()->ShowStatus(NoSiteShown);
+        return;
+    }
     // The status line tells what was written and which choices still need a hand.
     auto unmatched = std::make_shared<QStringList>();
     QPointer<BrowserPane> pane(browserPane());
     WithDocument(
         browser(),
-        [site, profile, unmatched](HtmlDocument &document) {
-            if (ValidSite(site) && profile < Profiles.size())
+        [site = *shownSite_, profile, unmatched](HtmlDocument &document) {
+            if (profile < Profiles.size())
                 FillForms(&document, site, profile);
             *unmatched = document.unmatchedChoices();
         },
@@ -114,20 +130,49 @@ void TForm1::FillFromProfile() {
         });
 }
 
-void TForm1::FillLoginInfo() {
-    const int site = SelectedSite();
-    if (!ValidSite(site) || !Sites[site].login)
+// Login data goes only into the site's own login address; Auto Login asks for
+// missing data once per page load, never over a dialog already shown.
+void TForm1::FillLoginInfo(bool automatic) {
+    if (!shownSite_) {
+        browserPane()->ShowStatus(NoSiteShown);
         return;
-    WithDocument(browser(), [site](HtmlDocument &document) {
-        if (!ValidSite(site))
+    }
+    if (!shownSite_->login)
+        return;
+    const int load = browser().loadCount();
+    WithDocument(browser(), [this, site = *shownSite_, automatic, load](HtmlDocument &document) {
+        if (browser().LocationURL() != site.loginurl) {
+            browserPane()->ShowStatus(
+                QStringLiteral("Login data not filled: this page is not the login page of %1")
+                    .arg(site.name));
             return;
-        const TStringsite &entry = Sites[site];
-        if (!entry.username.isEmpty() && !entry.password.isEmpty()) {
+        }
+        if (!site.username.isEmpty() && !site.password.isEmpty()) {
             FillLogin(&document, site);
             return;
         }
-        Form7->Ask(entry.username, entry.password);
+        if (Form7->isVisible() || (automatic && askedLoad_ == load))
+            return;
+        askedLoad_ = load;
+        Form7->Ask(site);
     });
+}
+
+void TForm1::StoreLogin(const TStringsite &site, const QString &username, const QString &password) {
+    const auto same = [&site](const TStringsite &other) {
+        return other.url == site.url && other.loginurl == site.loginurl &&
+               other.userfield == site.userfield && other.passfield == site.passfield;
+    };
+    for (TStringsite &entry : Sites)
+        if (same(entry)) {
+            entry.username = username;
+            entry.password = password;
+            break;
+        }
+    if (shownSite_ && same(*shownSite_)) {
+        shownSite_->username = username;
+        shownSite_->password = password;
+    }
 }
 
 void TForm1::BitBtn6Click() {
@@ -145,8 +190,6 @@ void TForm1::BitBtn6Click() {
 void TForm1::DocumentComplete(bool) {
     if (ui->CheckBox1->isChecked())
         FillFromProfile();
-    const int site = SelectedSite();
-    if (ui->CheckBox2->isChecked() && ValidSite(site) &&
-        browser().LocationURL() == Sites[site].loginurl)
-        FillLoginInfo();
+    if (ui->CheckBox2->isChecked() && shownSite_ && browser().LocationURL() == shownSite_->loginurl)
+        FillLoginInfo(true);
 }

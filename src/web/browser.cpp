@@ -174,6 +174,7 @@ QString Browser::LocationURL() const {
 
 void Browser::onLoadStarted() {
     stopped_ = false;
+    ++loadCount_;
     emit beforeNavigate(page_->requestedUrl());
     updateCommandState();
 }

@@ -56,6 +56,8 @@ public:
     // Address of the top-level page; empty before the first load.
     QString LocationURL() const;
     bool hasDocument() const { return hasDocument_; }
+    // Number of top-level loads started so far: tells one page load from the next.
+    int loadCount() const { return loadCount_; }
 
     using DocumentCallback = std::function<void(DocumentSnapshot &)>;
     using ApplyCallback = std::function<void(int written)>;
@@ -104,6 +106,7 @@ private:
     BrowserPage *page_;
     QString frameSecret_;
     bool hasDocument_ = false;
+    int loadCount_ = 0;
     bool stopped_ = false;
     bool canGoBack_ = false;
     bool canGoForward_ = false;

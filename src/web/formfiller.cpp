@@ -191,9 +191,13 @@ template <typename Fill> static void ForEachForm(HtmlDocument *document, Fill fi
 }
 
 void FillForms(HtmlDocument *document, int siteindex, int profileindex) {
+    FillForms(document, Sites.at(siteindex), profileindex);
+}
+
+void FillForms(HtmlDocument *document, const TStringsite &site, int profileindex) {
     ForEachForm(document, [&](HtmlForm &form) {
         try {
-            fillForm(form, Sites.at(siteindex), profileindex);
+            fillForm(form, site, profileindex);
         } catch (const std::exception &) {
             // A failing form is given up; the next one starts afresh.
         }
@@ -209,10 +213,7 @@ void FillLoginWith(HtmlDocument *document, const QString &userfield, const QStri
     });
 }
 
-void FillLogin(HtmlDocument *document, int siteindex) {
-    if (!document)
-        return;
-    const TStringsite &site = Sites.at(siteindex);
+void FillLogin(HtmlDocument *document, const TStringsite &site) {
     FillLoginWith(document, site.userfield, site.passfield, site.username, site.password);
 }
 

@@ -3,6 +3,7 @@
 // The form filler: reads and plans writes on a page document snapshot. The
 // planned writes reach the live page through Browser::apply.
 
+#include "global/types.h"
 #include "web/pagedocument.h"
 
 #include <QString>
@@ -29,9 +30,10 @@ void SetField(HtmlForm &form, const QString &fieldName, const QString &value);
 // Fills every form from the site's field and value lists, resolving each
 // value against the profile. A form whose fill fails is given up silently.
 void FillForms(HtmlDocument *document, int siteindex, int profileindex);
+void FillForms(HtmlDocument *document, const TStringsite &site, int profileindex);
 // Writes the site's stored login data into every form's login fields (text
 // fields only).
-void FillLogin(HtmlDocument *document, int siteindex);
+void FillLogin(HtmlDocument *document, const TStringsite &site);
 // FillLogin's loop with the given user name and password.
 void FillLoginWith(HtmlDocument *document, const QString &userfield, const QString &passfield,
                    const QString &username, const QString &password);

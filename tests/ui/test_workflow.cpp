@@ -356,3 +356,106 @@ TEST_F(WorkflowTest, ACommandOnAPageThatIsNotHtmlShowsTheErrorAndGoesOn) {
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     ASSERT_TRUE(waitForPage("seen['one.name']", "Ann"));
 }
+
+// Login data stays with its site: the tests below run the attacks a page or a
+// changing list could make, against a page that sends every value written
+// into it to its server.
+class LoginBindingTest : public WorkflowTest {
+protected:
+    TStringsite leakySite(const QString &name, const QString &username,
+                          const QString &password) const {
+        TStringsite site = loginSite(username, password);
+        site.name = name;
+        site.url = page("leaky-login.html?" + name);
+        site.loginurl = site.url;
+        return site;
+    }
+    bool serverSaw(const QString &text) const { return server.sawText(text); }
+};
+
+TEST_F(LoginBindingTest, FillsUseTheSiteWhosePageWasOpened) {
+    QFile leaky(QStringLiteral(KELVANE_FIXTURES_DIR "/web/workflow/leaky-login.html"));
+    ASSERT_TRUE(leaky.open(QIODevice::ReadOnly));
+    server.addSlowPage("/workflow/leaky-login.html", leaky.readAll(), 3000);
+    TStringsite b = leakySite("B", "bob", "b-secret");
+    b.loginurl = page("leaky-login.html?A"); // one login page shared by both sites
+    open({siteOn("X", "site.html"), leakySite("A", "ann", "a-pass"), b}, {.autoLogin = true});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+
+    // A's page stalls; meanwhile an earlier site is deleted and B selected.
+    ASSERT_TRUE(loadAndWait(browser(), [&] {
+        click("BitBtn3");
+        click("BitBtn7");
+        reporter.confirmAnswers.push_back(true);
+        click("Button9");
+        auto *list = mainControl<QListWidget>("ListBox1");
+        list->setCurrentRow(list->count() - 1);
+        ASSERT_EQ(Sites[CategoryView[row()]].name, "B");
+    }));
+    ASSERT_TRUE(waitForPage("seen.pass", "a-pass")) << "Auto Login for A, on A's login page";
+    EXPECT_EQ(inPage("seen.user").toString(), "ann");
+
+    click("BitBtn5");
+    settle();
+    EXPECT_EQ(inPage("seen.pass").toString(), "a-pass") << "Fill Login Info, B selected";
+    EXPECT_TRUE(serverSaw("a-pass"));
+    EXPECT_FALSE(serverSaw("b-secret"));
+}
+
+TEST_F(LoginBindingTest, LoginDataGoesOnlyIntoTheSitesOwnLoginAddress) {
+    TStringsite a = leakySite("A", "ann", "a-pass");
+    a.url = page("leaky-login.html?elsewhere");
+    open({a}, {.autoLogin = true});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    click("BitBtn5");
+    settle();
+    EXPECT_EQ(inPage("inputs").toInt(), 0);
+    EXPECT_EQ(mainControl<QLabel>("Label2")->text(),
+              "Login data not filled: this page is not the login page of A");
+    EXPECT_FALSE(serverSaw("a-pass"));
+
+    ASSERT_TRUE(loadAndWait(browser(), QUrl(a.loginurl)));
+    ASSERT_TRUE(waitForPage("seen.pass", "a-pass")) << "Auto Login on the right address";
+}
+
+TEST_F(LoginBindingTest, LoginDialogFillsNothingOnceThePageHasMoved) {
+    HttpServer elsewhere{QStringLiteral(KELVANE_FIXTURES_DIR "/web")};
+    ASSERT_TRUE(elsewhere.listen());
+    open({leakySite("A", "ann", "")}, {});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    click("BitBtn5");
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form7->isVisible(); }, 20000));
+
+    const QString away = elsewhere.url("/workflow/leaky-login.html");
+    ASSERT_TRUE(loadAndWait(browser(), [&] { inPage("location.href = '" + away + "'"); }));
+    QTest::keyClicks(loginControl<QLineEdit>("Edit2"), "typed-secret");
+    QTest::mouseClick(loginControl<QPushButton>("Button1"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Form7->isVisible(); }, 5000));
+    settle();
+    EXPECT_EQ(reporter.texts(),
+              QStringList{"The page has moved to another address; nothing was filled."});
+    EXPECT_EQ(inPage("inputs").toInt(), 0);
+    EXPECT_FALSE(elsewhere.sawText("typed-secret"));
+    EXPECT_FALSE(serverSaw("typed-secret"));
+    EXPECT_EQ(Sites[0].password, "") << "nothing kept";
+    EXPECT_TRUE(MainWindowEnabled());
+}
+
+TEST_F(LoginBindingTest, AutoLoginAsksOncePerLoadWhileAFrameKeepsReloading) {
+    TStringsite a = leakySite("A", "ann", "");
+    a.url = a.loginurl = page("leaky-login.html?reload");
+    open({a}, {.autoLogin = true});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form7->isVisible(); }, 20000));
+    QTest::keyClicks(loginControl<QLineEdit>("Edit2"), "half-typed");
+    QTest::qWait(1500);
+    EXPECT_EQ(loginControl<QLineEdit>("Edit2")->text(), "half-typed") << "typing kept";
+
+    QTest::mouseClick(loginControl<QPushButton>("Button3"), Qt::LeftButton);
+    QTest::qWait(1500);
+    EXPECT_FALSE(Form7->isVisible()) << "not asked again for the same page";
+
+    ASSERT_TRUE(clickAndLoad("BitBtn1"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return Form7->isVisible(); }, 20000))
+        << "asked again for a new load";
+}
