@@ -147,12 +147,16 @@ int RunCheck(const QStringList &args) {
         const TStringsite &site = sites[selected[k].index];
         std::fprintf(stderr, "kelvane-data: checking site %lld of %lld: %s\n", qlonglong(k + 1),
                      qlonglong(selected.size()), site.url.toLocal8Bit().constData());
+        const int dismissedBefore = loader.dismissedDialogs();
         const SiteCheck check = CheckOneSite(loader, site, options.timeoutMs);
         whole += check.whole() ? 1 : 0;
-        PrintLine(QStringLiteral("%1 %2, %3 (%4): %5")
-                      .arg(NumberLabel(options))
-                      .arg(selected[k].number)
-                      .arg(site.name, site.url, DescribeCheck(check)));
+        QString line = QStringLiteral("%1 %2, %3 (%4): %5")
+                           .arg(NumberLabel(options))
+                           .arg(selected[k].number)
+                           .arg(site.name, site.url, DescribeCheck(check));
+        if (const int dismissed = loader.dismissedDialogs() - dismissedBefore)
+            line += "; " + DismissedDialogs(dismissed);
+        PrintLine(line);
     }
     PrintLine(QStringLiteral("%1 of %2 sites whole, %3 need attention")
                   .arg(whole)

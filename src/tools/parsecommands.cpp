@@ -79,7 +79,10 @@ void ReportFailedAddress(const QString &address, const QString &reason) {
 // The site definition of one address, or nullopt after reporting why not.
 std::optional<TStringsite> ParseAddress(PageLoader &loader, const QString &address,
                                         const ParseOptions &options) {
+    const int dismissedBefore = loader.dismissedDialogs();
     PageLoad page = loader.load(address, options.timeoutMs);
+    if (const int dismissed = loader.dismissedDialogs() - dismissedBefore)
+        PrintWebError(address + ": " + DismissedDialogs(dismissed));
     HtmlDocument *document = page.html();
     if (!document) {
         ReportFailedAddress(address, page.failure);
@@ -116,6 +119,11 @@ int RunParse(const QStringList &args) {
 
 void PrintWebError(const QString &text) {
     std::fprintf(stderr, "kelvane-data: %s\n", text.toLocal8Bit().constData());
+}
+
+QString DismissedDialogs(int count) {
+    return count == 1 ? QStringLiteral("1 script dialog dismissed")
+                      : QStringLiteral("%1 script dialogs dismissed").arg(count);
 }
 
 int WebUsageError(const QString &text) {

@@ -21,6 +21,9 @@ std::unique_ptr<QCoreApplication> CreateApplication(int &argc, char **argv);
 int RunCheck(const QStringList &args);
 void PrintWebError(const QString &text);
 int WebUsageError(const QString &text);
+// "N script dialogs dismissed": pages' alert(), confirm() and prompt() are
+// answered at once and counted in the page's report line.
+QString DismissedDialogs(int count);
 std::optional<int> ParseCategory(const QString &text);
 std::optional<int> ParseTimeoutMs(const QString &text);
 // --choices / --no-choices: whether choices and fields outside forms count,

@@ -3,6 +3,7 @@
 #include "global/report.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,6 +20,57 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+namespace {
+
+// A page that opens this many script dialogs within BurstMs is offered a stop.
+constexpr int BurstDialogs = 3;
+constexpr qint64 BurstMs = 5000;
+
+} // namespace
+
+// A page's script dialogs (alert, confirm, prompt). Headless, each is
+// dismissed at once and counted. Shown, each goes through the message-box
+// seam, and a page that keeps opening them may be stopped until its next load:
+// otherwise an endless alert() loop leaves no way out.
+class ScriptDialogs {
+public:
+    bool headless = false;
+    int dismissed = 0;
+
+    void reset() {
+        dismissed = 0;
+        stopped_ = false;
+        recent_.clear();
+    }
+    // True when the dialog may be shown; counts it as dismissed otherwise.
+    bool allow() {
+        if (!headless && !stopped_)
+            return true;
+        ++dismissed;
+        return false;
+    }
+    // After a dialog was shown: offers the stop at a burst of them.
+    void shown() {
+        if (!clock_.isValid())
+            clock_.start();
+        const qint64 now = clock_.elapsed();
+        recent_.append(now);
+        while (now - recent_.first() > BurstMs)
+            recent_.removeFirst();
+        if (recent_.size() < BurstDialogs)
+            return;
+        recent_.clear();
+        stopped_ = Report(ReportKind::Confirmation,
+                          QStringLiteral("This page keeps opening dialog boxes. Stop its dialog "
+                                         "boxes until the page is loaded again?"));
+    }
+
+private:
+    bool stopped_ = false;
+    QElapsedTimer clock_;
+    QList<qint64> recent_;
+};
+
 // Sub-frames announce their completion on the console, prefixed with a
 // secret only the isolated world knows, so a page cannot fake the message.
 class BrowserPage : public QWebEnginePage {
@@ -27,8 +79,34 @@ public:
         : QWebEnginePage(profile, parent), secret_(std::move(secret)) {}
 
     std::function<void(const QString &)> onFrameReport;
+    ScriptDialogs dialogs;
 
 protected:
+    void javaScriptAlert(const QUrl &, const QString &message) override {
+        if (!dialogs.allow())
+            return;
+        Report(ReportKind::Plain, message);
+        dialogs.shown();
+    }
+    bool javaScriptConfirm(const QUrl &, const QString &message) override {
+        if (!dialogs.allow())
+            return false;
+        const bool yes = Report(ReportKind::Confirmation, message);
+        dialogs.shown();
+        return yes;
+    }
+    bool javaScriptPrompt(const QUrl &, const QString &message, const QString &initial,
+                          QString *result) override {
+        if (!dialogs.allow())
+            return false;
+        const std::optional<QString> answer =
+            CurrentReporter().prompt(QCoreApplication::applicationName(), message, initial);
+        dialogs.shown();
+        if (answer)
+            *result = *answer;
+        return answer.has_value();
+    }
+
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
                                   int line, const QString &source) override {
         if (message.startsWith(secret_)) {
@@ -44,8 +122,6 @@ private:
 };
 
 namespace {
-
-constexpr int ScriptTimeoutMs = 30000;
 
 QList<Browser *> &liveBrowsers() {
     static QList<Browser *> browsers;
@@ -172,8 +248,17 @@ QString Browser::LocationURL() const {
     return url.isEmpty() ? QString() : url.toString();
 }
 
+void Browser::setHeadless(bool headless) {
+    page_->dialogs.headless = headless;
+}
+
+int Browser::dismissedDialogs() const {
+    return page_->dialogs.dismissed;
+}
+
 void Browser::onLoadStarted() {
     stopped_ = false;
+    page_->dialogs.reset();
     ++loadCount_;
     emit beforeNavigate(page_->requestedUrl());
     updateCommandState();
@@ -273,7 +358,7 @@ void Browser::apply(const HtmlDocument &document, ApplyCallback done) {
                          });
 }
 
-DocumentSnapshot Browser::documentNow() {
+DocumentSnapshot Browser::documentNow(int timeoutMs) {
     std::optional<DocumentSnapshot> result;
     std::optional<QString> failure;
     QEventLoop loop;
@@ -291,7 +376,7 @@ DocumentSnapshot Browser::documentNow() {
                 failure = QStringLiteral("The page's forms could not be read.");
             loop.quit();
         });
-    QTimer::singleShot(ScriptTimeoutMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     if (!result && !failure)
         loop.exec();
     if (failure)

@@ -40,6 +40,9 @@ private:
 // navigate to by itself.
 bool MayOpen(const QUrl &from, const QUrl &to);
 
+// How long a waiting call gives the page's script to answer.
+inline constexpr int ScriptTimeoutMs = 30000;
+
 class Browser : public QObject {
     Q_OBJECT
 public:
@@ -56,6 +59,10 @@ public:
     // Address of the top-level page; empty before the first load.
     QString LocationURL() const;
     bool hasDocument() const { return hasDocument_; }
+    // For the command-line tool: script dialogs are dismissed at once.
+    void setHeadless(bool headless);
+    // Script dialogs dismissed since the current page's load started.
+    int dismissedDialogs() const;
     // Number of top-level loads started so far: tells one page load from the next.
     int loadCount() const { return loadCount_; }
 
@@ -69,7 +76,7 @@ public:
     void apply(const HtmlDocument &document, ApplyCallback done = {});
 
     // Waiting forms for tests and command-line tools (a local event loop).
-    DocumentSnapshot documentNow();
+    DocumentSnapshot documentNow(int timeoutMs = ScriptTimeoutMs);
     int applyNow(const HtmlDocument &document);
 
     // The persistent profile every browser shares (cookies kept between

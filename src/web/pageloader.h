@@ -35,6 +35,8 @@ public:
     // and reads it. A failed load, a time-out or a page that is not HTML
     // comes back with loaded false and the reason.
     PageLoad load(const QString &address, int timeoutMs);
+    // Script dialogs dismissed in all the pages loaded so far.
+    int dismissedDialogs() const { return dismissedDialogs_; }
     Browser &browser() { return *browser_; }
 
 private:
@@ -43,7 +45,8 @@ private:
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void stopAndSettle();
     QString failedLoadReason();
-    PageLoad readDocument();
+    PageLoad loadPage(const QString &address, int timeoutMs);
+    PageLoad readDocument(int timeoutMs);
 
     bool aborted_ = false;
     QString downloadType_; // content type of a page the engine would download
@@ -51,6 +54,7 @@ private:
     std::unique_ptr<Browser> browser_;
     Outcome outcome_ = Outcome::Pending;
     QString failure_;
+    int dismissedDialogs_ = 0;
 };
 
 // The site definition of a loaded page: name GetDomain(address), url the

@@ -7,6 +7,7 @@
 #include "support/httpserver.h"
 #include "support/workdir.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -295,3 +297,53 @@ TEST_F(CliWeb, ExportAndImportNeedNoDisplayNorEngine) {
 }
 
 } // namespace
+
+// alert(), confirm() and prompt() would wait for a user the tool does not
+// have: each is dismissed at once and counted, and every page still ends.
+TEST_F(CliWeb, ScriptDialogsAreDismissedAndCountedAndNoPageHangs) {
+    server.addPage("/dialogs.html", "<form><input name=a><input name=b></form>"
+                                    "<script>alert('one'); confirm('two?'); prompt('three?', 'x');"
+                                    "</script>");
+    server.addPage("/alerts.html", "<form><input name=c><input name=d></form>"
+                                   "<script>for (let i = 0; i < 200; ++i) alert(i);</script>");
+    const CliRun parse = KelvaneData({"parse", "--timeout", "20", page("dialogs.html"),
+                                      page("alerts.html"), page("signup.html")});
+    EXPECT_EQ(parse.exitCode, 0) << parse.err.toStdString();
+    EXPECT_TRUE(parse.err.contains(page("dialogs.html") + ": 3 script dialogs dismissed"))
+        << parse.err.toStdString();
+    EXPECT_TRUE(parse.err.contains(page("alerts.html") + ": 200 script dialogs dismissed"))
+        << parse.err.toStdString();
+    ASSERT_EQ(KelvaneData({"import", "sites"}, parse.out).exitCode, 0);
+    EXPECT_EQ(ReadSites().size(), 3);
+
+    ASSERT_TRUE(SaveSitesFile(SitesFileName, {Site(page("dialogs.html"), "|a|,|b|"),
+                                              Site(page("signup.html"), "|first|")})
+                    .ok);
+    const CliRun check = KelvaneData({"check", "--timeout", "20"});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+    const QStringList lines = QString::fromLocal8Bit(check.out).split('\n');
+    EXPECT_TRUE(
+        lines.filter(page("dialogs.html")).value(0).endsWith("; 3 script dialogs dismissed"))
+        << check.out.toStdString();
+    EXPECT_FALSE(lines.filter(page("signup.html")).value(0).contains("dismissed"));
+}
+
+// The attack a local page made on the data files, run through parse: the
+// field list it builds from what it read holds nothing from the file.
+TEST_F(CliWeb, ParseOfALocalPageReadsNothingOfTheDataFiles) {
+    const QString secret = QStringLiteral("s3cret-in-the-sites-file");
+    TStringsite stored = Site("http://bank.example/", "|a|");
+    stored.password = secret;
+    ASSERT_TRUE(SaveSitesFile(SitesFileName, {stored}).ok);
+    QFile attack(QStringLiteral(KELVANE_FIXTURES_DIR "/web/limits/steal-local.html"));
+    ASSERT_TRUE(attack.copy(QDir::current().filePath("steal-local.html")));
+
+    const QString address =
+        QUrl::fromLocalFile(QDir::current().filePath("steal-local.html")).toString() +
+        "?server=" + server.url("");
+    const CliRun parse = KelvaneData({"parse", "--format", "json", address});
+    EXPECT_EQ(parse.exitCode, 0) << parse.err.toStdString();
+    EXPECT_TRUE(parse.out.contains("stolen:nothing")) << parse.out.toStdString();
+    EXPECT_FALSE(parse.out.contains(secret.toUtf8()));
+    EXPECT_FALSE(server.sawText(secret));
+}

@@ -1,8 +1,9 @@
 // What a page cannot do: a local page reads no other local file and reaches
-// no server, and a new-window request opens only what its page could
-// navigate to by itself.
+// no server, a new-window request opens only what its page could navigate to
+// by itself, and endless script dialogs can be stopped.
 
 #include "support/httpserver.h"
+#include "support/recorder.h"
 #include "support/webtest.h"
 #include "web/browser.h"
 
@@ -102,4 +103,28 @@ TEST_F(PageLimitsTest, ANewWindowOpensOnlyWhatItsPageCouldNavigateTo) {
     }
     EXPECT_FALSE(server.requests.contains("/landed.html?from-file"));
     EXPECT_FALSE(server.requests.contains("/landed.html?source"));
+}
+
+TEST_F(PageLimitsTest, APageThatKeepsOpeningDialogsIsOfferedAStop) {
+    RecordingReporter reporter;
+    reporter.confirmAnswers = {false, true}; // go on the first time, stop the second
+    server.addPage("/nagging.html",
+                   "<script>let n = 0; setInterval(() => alert('again ' + ++n), 50);</script>");
+    ASSERT_TRUE(loadAndWait(browser, QUrl(server.url("/nagging.html"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reporter.entries.size() >= 8; }, 20000));
+    settle();
+    QList<ReportKind> kinds;
+    for (const RecordingReporter::Entry &entry : reporter.entries)
+        kinds.append(entry.kind);
+    const QList<ReportKind> expected = {
+        ReportKind::Plain, ReportKind::Plain, ReportKind::Plain, ReportKind::Confirmation,
+        ReportKind::Plain, ReportKind::Plain, ReportKind::Plain, ReportKind::Confirmation};
+    EXPECT_EQ(kinds, expected) << reporter.texts().join('\n').toStdString();
+    EXPECT_EQ(reporter.entries[0].text, "again 1");
+
+    reporter.clear();
+    ASSERT_TRUE(loadAndWait(browser, QUrl(server.url("/nagging.html"))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !reporter.entries.isEmpty(); }, 5000))
+        << "a new load may show dialogs again";
+    browser.Navigate(server.url("/landed.html"));
 }
