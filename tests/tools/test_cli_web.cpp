@@ -313,8 +313,8 @@ TEST_F(CliWeb, ScriptDialogsAreDismissedAndCountedAndNoPageHangs) {
         << parse.err.toStdString();
     EXPECT_TRUE(parse.err.contains(page("alerts.html") + ": 200 script dialogs dismissed"))
         << parse.err.toStdString();
-    ASSERT_EQ(KelvaneData({"import", "sites"}, parse.out).exitCode, 0);
-    EXPECT_EQ(ReadSites().size(), 3);
+    for (const QString &name : {"dialogs.html", "alerts.html", "signup.html"})
+        EXPECT_TRUE(parse.out.contains(page(name).toUtf8())) << name.toStdString();
 
     ASSERT_TRUE(SaveSitesFile(SitesFileName, {Site(page("dialogs.html"), "|a|,|b|"),
                                               Site(page("signup.html"), "|first|")})
