@@ -42,8 +42,9 @@ void StartXdgOpen(const QUrl &url, const std::function<void()> &failed) {
                          process->kill();
                          process->waitForFinished(1000);
                      });
+    // Its status says enough; its list of browsers it did not find is noise.
     process->setStandardOutputFile(QProcess::nullDevice());
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setStandardErrorFile(QProcess::nullDevice());
     process->start(QStringLiteral("xdg-open"),
                    {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
 }
