@@ -35,11 +35,12 @@ TStringsite DemoSite(const QString &name, const QString &page, int category, int
 }
 
 TStringsite DemoDirectory() {
-    TStringsite site = DemoSite("Demo Web Directory", "directory.html", DirectoryCategory, 90,
-                                {"site_url", "site_title", "description", "keywords", "owner_name",
-                                 "owner_email", "reciprocal", "referrer"},
-                                {"URL", "Title", "Short Description", "Keyword", "Full Name",
-                                 "Email", "Reciprocal", "Found you through Kelvane"});
+    TStringsite site =
+        DemoSite("Demo Web Directory", "directory.html", DirectoryCategory, 90,
+                 {"site_url", "site_title", "description", "keywords", "owner_name", "owner_email",
+                  "reciprocal", "referrer", "category", "licence", "terms"},
+                 {"URL", "Title", "Short Description", "Keyword", "Full Name", "Email",
+                  "Reciprocal", "Found you through Kelvane", "Category", "Lisence", "yes"});
     site.login = true;
     site.loginurl = PageUrl("login.html");
     site.userfield = "username";
@@ -129,9 +130,10 @@ bool CopyPages(const QString &target) {
 }
 
 // The settings a first start should show: the demo's first category, the Demo
-// profile and the feed variable's own name.
+// profile, the feed variable's own name, and choices filled.
 void WriteDemoSettings() {
     IniFile settings;
+    settings.WriteBool("option", "fillchoices", true);
     settings.WriteInteger("log", "category", DirectoryCategory);
     settings.WriteInteger("log", "sitenumber", -1);
     settings.WriteInteger("log", "profile", 0);

@@ -12,6 +12,7 @@
 #include "web/browserpane.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,16 @@
 #include <QTest>
 
 namespace {
+
+const char *const ShownValue = R"JS((name) => {
+    const all = document.getElementsByName(name);
+    const el = all[0] || {};
+    if (el.type === 'radio')
+        return (Array.from(all).find(button => button.checked) || {}).value;
+    if (el.type === 'checkbox')
+        return el.checked ? 'yes' : '';
+    return el.localName === 'select' ? el.selectedOptions[0].text : el.value;
+})JS";
 
 class DemoTest : public WindowTest {
 protected:
@@ -39,10 +50,12 @@ protected:
         while (box->currentIndex() != index)
             QTest::keyClick(box, box->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
     }
+    // What the user sees: a list's chosen text, a radio group's checked
+    // value, "yes" for a ticked box.
     QString fieldValue(const QString &field) const {
         const QString name = QJsonDocument::fromVariant(QVariantList{field}).toJson();
         return evalInPage(Form1->browserPane()->view(),
-                          "(document.getElementsByName(" + name + "[0])[0] || {}).value")
+                          "(" + QLatin1String(ShownValue) + ")(" + name + "[0])")
             .toString();
     }
 };
@@ -73,6 +86,7 @@ TEST_F(DemoTest, NextSiteAndFillWriteEveryListedValueIntoEachDemoPage) {
     TForm1 *window = openSeeded();
     EXPECT_EQ(mainControl<QComboBox>("ComboBox2")->currentText(), "Demo");
     EXPECT_EQ(mainControl<QComboBox>("ComboBox3")->currentText(), "Website Directory");
+    EXPECT_TRUE(mainControl<QCheckBox>("CheckBox3")->isChecked()) << "Fill Choices";
     Browser &browser = *window->browserPane()->browser();
 
     const QList<int> categories = {2, 5};
