@@ -1,14 +1,12 @@
 #include "app/demo.h"
 
+#include "global/demoaddress.h"
 #include "global/global.h"
 #include "global/inifile.h"
 #include "global/report.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace {
 
@@ -16,17 +14,13 @@ constexpr int DirectoryCategory = 2;
 constexpr int SoftwareCategory = 5;
 const char *const DemoProfileName = "Demo";
 
-QString PageUrl(const QString &page) {
-    return QUrl::fromLocalFile(
-               QDir::current().absoluteFilePath(QString(DemoPagesFolder) + "/" + page))
-        .toString();
-}
-
+// Each demo site has a path of its own under the demo scheme, so it has its own
+// domain key: its log line and the duplicate test are its own.
 TStringsite DemoSite(const QString &name, const QString &page, int category, int period,
                      const QStringList &fields, const QStringList &values) {
     TStringsite site;
     site.name = name;
-    site.url = PageUrl(page);
+    site.url = DemoAddress(QFileInfo(page).baseName(), page);
     site.category = category;
     site.period = period;
     site.field = JoinList(fields);
@@ -42,7 +36,7 @@ TStringsite DemoDirectory() {
                  {"URL", "Title", "Short Description", "Keyword", "Full Name", "Email",
                   "Reciprocal", "Found you through Kelvane", "Category", "Lisence", "yes"});
     site.login = true;
-    site.loginurl = PageUrl("login.html");
+    site.loginurl = DemoAddress("directory", "login.html");
     site.userfield = "username";
     site.passfield = "password";
     site.username = "demo-user";
@@ -109,26 +103,6 @@ TStringprofile DemoProfile() {
     return p;
 }
 
-bool CopyPages(const QString &target) {
-    QDirIterator pages(":/demo/pages", QDir::Files);
-    if (!QDir().mkpath(target)) {
-        Report(ReportKind::Error, "Cannot create the demo folder " + target + ".");
-        return false;
-    }
-    while (pages.hasNext()) {
-        const QString source = pages.next();
-        const QString copy = QDir(target).filePath(pages.fileName());
-        QFile::remove(copy);
-        if (!QFile::copy(source, copy)) {
-            Report(ReportKind::Error, "Cannot copy the demo page " + copy + ".");
-            return false;
-        }
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                        QFile::ReadOther);
-    }
-    return true;
-}
-
 // The settings a first start should show: the demo's first category, the Demo
 // profile, the feed variable's own name, and choices filled.
 void WriteDemoSettings() {
@@ -169,10 +143,7 @@ bool HoldsKelvaneData(const QString &folder) {
 }
 
 bool SeedDemo() {
-    Q_INIT_RESOURCE(demo);
     FailureCounter counter;
-    if (!CopyPages(QDir::current().absoluteFilePath(DemoPagesFolder)))
-        return false;
     Sites = DemoSites();
     Profiles = {DemoProfile()};
     SaveSites();

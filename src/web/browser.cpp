@@ -1,6 +1,8 @@
 #include "web/browser.h"
 
 #include "global/report.h"
+#include "web/demoscheme.h"
+#include "web/popupwindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -248,7 +250,12 @@ QString Browser::LocationURL() const {
     return url.isEmpty() ? QString() : url.toString();
 }
 
+void Browser::adopt(QWebEngineNewWindowRequest &request) {
+    request.openIn(page_);
+}
+
 void Browser::setHeadless(bool headless) {
+    headless_ = headless;
     page_->dialogs.headless = headless;
 }
 
@@ -271,8 +278,15 @@ void Browser::onUrlChanged(const QUrl &url) {
     updateCommandState();
 }
 
+// A blank window the page means to write into opens as a pop-up of its own,
+// so the visible page stays; any other address loads in the visible browser.
 void Browser::onNewWindowRequested(QWebEngineNewWindowRequest &request) {
     const QUrl url = request.requestedUrl();
+    if (url.isEmpty() || url.scheme() == u"about") {
+        if (!headless_)
+            PopupWindow::open(view_, request);
+        return;
+    }
     if (!MayOpen(page_->url(), url)) {
         emit newWindowRefused(url);
         return;
@@ -419,6 +433,7 @@ QWebEngineProfile *Browser::profile() {
         profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
                                           false);
+        InstallDemoScheme(profile);
         return profile;
     }();
     return shared;

@@ -59,7 +59,10 @@ public:
     // Address of the top-level page; empty before the first load.
     QString LocationURL() const;
     bool hasDocument() const { return hasDocument_; }
-    // For the command-line tool: script dialogs are dismissed at once.
+    // Shows the page a new-window request opened, in place of this one.
+    void adopt(QWebEngineNewWindowRequest &request);
+    // For the command-line tool: script dialogs are dismissed at once and no
+    // pop-up window opens.
     void setHeadless(bool headless);
     // Script dialogs dismissed since the current page's load started.
     int dismissedDialogs() const;
@@ -113,6 +116,7 @@ private:
     BrowserPage *page_;
     QString frameSecret_;
     bool hasDocument_ = false;
+    bool headless_ = false;
     int loadCount_ = 0;
     bool stopped_ = false;
     bool canGoBack_ = false;

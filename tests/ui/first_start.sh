@@ -23,7 +23,7 @@ first_start() {
     [ -s "$shot" ] || fail "no main window came up"
 
     local data="$HOME/Kelvane" file settings
-    for file in Sites.qsf Profile.qpf log/Demo.txt demo/classified.html Help/help.chm \
+    for file in Sites.qsf Profile.qpf log/Demo.txt Help/help.chm \
         Help/src/index.html Skins/Daylight.qss; do
         [ -e "$data/$file" ] || fail "missing in ~/Kelvane: $file"
     done

@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QProcess>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -103,7 +104,7 @@ TEST_F(DemoTest, NextSiteAndFillWriteEveryListedValueIntoEachDemoPage) {
                                     }))
                 << "Next Site, category " << category << " row " << row;
             const TStringsite &site = Sites[window->SelectedSite()];
-            EXPECT_TRUE(site.url.startsWith("file://")) << site.url.toStdString();
+            EXPECT_TRUE(site.url.startsWith("kelvane-demo:")) << site.url.toStdString();
             QTest::mouseClick(mainControl<QAbstractButton>("BitBtn4"), Qt::LeftButton);
             const QStringList fields = SplitList(site.field);
             const QStringList values = SplitList(site.value);
@@ -139,6 +140,31 @@ TEST_F(DemoTest, TheDirectorysLoginPageTakesItsLoginData) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return fieldValue(directory.userfield) == directory.username; }, 10000));
     EXPECT_EQ(fieldValue(directory.passfield), directory.password);
+}
+
+// The demo's pages come from the program under a scheme of their own, one
+// path per site: each site keeps its own log line.
+TEST_F(DemoTest, EachDemoSiteHasItsOwnDomainKeyAndLogLine) {
+    openSeeded();
+    QSet<QString> keys;
+    for (const TStringsite &site : Sites) {
+        EXPECT_TRUE(site.url.startsWith("kelvane-demo:")) << site.url.toStdString();
+        keys.insert(GetDomain(site.url));
+    }
+    EXPECT_EQ(keys.size(), Sites.size());
+    EXPECT_FALSE(DomainExists("kelvane-demo:another/page.html"))
+        << "a new local site is no duplicate";
+
+    QTest::mouseClick(mainControl<QAbstractButton>("BitBtn8"), Qt::LeftButton);
+    QTest::mouseClick(mainControl<QAbstractButton>("BitBtn6"), Qt::LeftButton);
+    QFile log("log/Demo.txt");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList done = QString::fromLatin1(log.readAll())
+                                 .remove('\r')
+                                 .split('\n')
+                                 .filter("=" + QString::number(WindowTest::Day));
+    EXPECT_EQ(done, QStringList{GetDomain(Sites[Form1->SelectedSite()].url) + "=" +
+                                QString::number(WindowTest::Day)});
 }
 
 TEST_F(DemoTest, EveryPictureButtonShowsItsVectorIconAtOneAndTwoTimesScale) {
@@ -193,8 +219,8 @@ TEST(DemoProgram, SeedsOnlyAFolderWithoutData) {
             if (!name.endsWith(".ini"))
                 EXPECT_EQ(file.readAll(), "kept") << c.name << " " << name.toStdString();
         }
-        const QStringList expected = {SitesFileName,          ProfilesFileName, "log/Demo.txt",
-                                      "demo/classified.html", "demo/demo.css",  "kelvane.ini"};
+        const QStringList expected = {SitesFileName, ProfilesFileName, "log/Demo.txt",
+                                      "kelvane.ini"};
         for (const QString &name : expected)
             if (!c.existing.contains(name))
                 EXPECT_EQ(QFile::exists(dir.filePath(name)), c.seeded)

@@ -6,8 +6,10 @@
 #include "support/recorder.h"
 #include "support/webtest.h"
 #include "web/browser.h"
+#include "web/popupwindow.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,4 +129,32 @@ TEST_F(PageLimitsTest, APageThatKeepsOpeningDialogsIsOfferedAStop) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !reporter.entries.isEmpty(); }, 5000))
         << "a new load may show dialogs again";
     browser.Navigate(server.url("/landed.html"));
+}
+
+// Pop-up forms still open a blank window and write themselves into it.
+TEST_F(PageLimitsTest, ABlankWindowThePageWritesIntoOpensAsAPopupOfItsOwn) {
+    view.show();
+    server.addPage("/writer.html",
+                   "<title>writer</title><form name=main><input name=q></form><script>"
+                   "function pop() { const w = window.open('');"
+                   " w.document.write('<title>pop-up</title><form name=popped><input name=p>"
+                   "</form>'); w.document.close(); }</script>");
+    ASSERT_TRUE(loadAndWait(browser, QUrl(server.url("/writer.html"))));
+    inPage("pop()");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.findChild<PopupWindow *>() != nullptr; }, 10000));
+    QPointer<PopupWindow> popup = view.findChild<PopupWindow *>();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return evalInPage(popup->browser()->view(),
+                              "document.forms[0] && document.forms[0].name")
+                       .toString() == "popped";
+        },
+        10000));
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(browser.LocationURL(), server.url("/writer.html")) << "the visible page stays";
+    EXPECT_EQ(inPage("document.forms[0].name").toString(), "main");
+
+    view.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popup.isNull(); }, 5000))
+        << "the pop-up closes with its window";
 }
