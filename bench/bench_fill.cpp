@@ -1,12 +1,14 @@
-// Fill on a page of 20 forms with 25 text fields each: from the command to
-// the last value written, against the floor of one script call that writes
-// the same values directly.
+// Fill on a page of 20 forms with 25 fields each: from the command to the
+// last value written, against the floor of one script call that writes the
+// same values directly. Two pages: text fields only, and one where 5 of each
+// form's fields are drop-down lists of 200 options.
 
 #include "global/global.h"
 #include "web/browser.h"
 #include "web/formfiller.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -17,17 +19,46 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 
 constexpr int FormsOnPage = 20;
 constexpr int FieldsPerForm = 25;
+constexpr int ChoiceEvery = 5; // every fifth field of the choices page
+constexpr int OptionsPerChoice = 200;
+constexpr int PickedOption = 150;
+
+enum class Page { Text, Choices };
 
 QString fieldName(int i) {
     return QStringLiteral("field%1").arg(i);
 }
 
-QString writePage(const QTemporaryDir &dir) {
+bool isChoice(Page page, int i) {
+    return page == Page::Choices && i % ChoiceEvery == ChoiceEvery - 1;
+}
+
+// A drop-down's value names its option by text, without regard to case, as
+// a profile's Country does.
+QString siteValue(int i) {
+    if (i % ChoiceEvery == ChoiceEvery - 1)
+        return QStringLiteral("option %1").arg(PickedOption);
+    return i % 2 ? QStringLiteral("First Name") : QStringLiteral("Literal %1").arg(i);
+}
+
+void writeField(QTextStream &out, Page page, int i) {
+    if (!isChoice(page, i)) {
+        out << "<input type='text' name='" << fieldName(i) << "'>";
+        return;
+    }
+    out << "<select name='" << fieldName(i) << "'>";
+    for (int k = 0; k < OptionsPerChoice; ++k)
+        out << "<option value='v" << k << "'>Option " << k << "</option>";
+    out << "</select>";
+}
+
+QString writePage(const QTemporaryDir &dir, Page page) {
     const QString path = dir.filePath("forms.html");
     QFile file(path);
     file.open(QIODevice::WriteOnly);
@@ -36,7 +67,7 @@ QString writePage(const QTemporaryDir &dir) {
     for (int f = 0; f < FormsOnPage; ++f) {
         out << "<form name='form" << f << "'>";
         for (int i = 0; i < FieldsPerForm; ++i)
-            out << "<input type='text' name='" << fieldName(i) << "'>";
+            writeField(out, page, i);
         out << "</form>\n";
     }
     out << "</body></html>\n";
@@ -53,7 +84,7 @@ void defineSiteAndProfile() {
     QStringList values;
     for (int i = 0; i < FieldsPerForm; ++i) {
         fields.append(fieldName(i));
-        values.append(i % 2 ? QStringLiteral("First Name") : QStringLiteral("Literal %1").arg(i));
+        values.append(siteValue(i));
     }
     TStringsite site;
     site.field = JoinList(fields);
@@ -66,13 +97,19 @@ struct Engine {
     QWebEngineView view;
     Browser browser{&view};
 
-    Engine() {
-        defineSiteAndProfile();
+    explicit Engine(Page page) {
         bool loaded = false;
         QObject::connect(&browser, &Browser::documentComplete,
                          [&](bool topLevel, const QString &, bool) { loaded |= topLevel; });
-        browser.Navigate(QUrl::fromLocalFile(writePage(dir)).toString());
+        browser.Navigate(QUrl::fromLocalFile(writePage(dir, page)).toString());
         waitFor([&] { return loaded; });
+        // The first script call on a freshly loaded page waits for the
+        // engine's first pass over it; the figures are for the pages after.
+        QElapsedTimer first;
+        first.start();
+        browser.documentNow();
+        std::fprintf(stderr, "first read of the %s page: %lld ms\n",
+                     page == Page::Text ? "text" : "choices", first.elapsed());
     }
 
     static void waitFor(const std::function<bool()> &done) {
@@ -82,14 +119,16 @@ struct Engine {
     }
 };
 
-Engine *sharedEngine = nullptr; // lives between QApplication's birth and death
+// They live between QApplication's birth and death.
+Engine *textEngine = nullptr;
+Engine *choicesEngine = nullptr;
 
-Engine &engine() {
-    return *sharedEngine;
+Engine &engine(Page page) {
+    return page == Page::Text ? *textEngine : *choicesEngine;
 }
 
-void BM_FillCommand(benchmark::State &state) {
-    Engine &e = engine();
+void BM_FillCommand(benchmark::State &state, Page page) {
+    Engine &e = engine(page);
     int written = 0;
     for (auto _ : state) {
         bool done = false;
@@ -106,21 +145,19 @@ void BM_FillCommand(benchmark::State &state) {
     if (written != FormsOnPage * FieldsPerForm)
         state.SkipWithError("not every field was written");
 }
-BENCHMARK(BM_FillCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The two halves of the command: reading the page, and applying a plan.
-void BM_Snapshot(benchmark::State &state) {
-    Engine &e = engine();
+void BM_Snapshot(benchmark::State &state, Page page) {
+    Engine &e = engine(page);
     for (auto _ : state) {
         bool done = false;
         e.browser.takeDocument([&](DocumentSnapshot &) { done = true; });
         Engine::waitFor([&] { return done; });
     }
 }
-BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ApplyPlan(benchmark::State &state) {
-    Engine &e = engine();
+void BM_ApplyPlan(benchmark::State &state, Page page) {
+    Engine &e = engine(page);
     DocumentSnapshot snapshot = e.browser.documentNow();
     HtmlDocument *document = snapshot.html();
     FillForms(document, 0, 0);
@@ -130,15 +167,17 @@ void BM_ApplyPlan(benchmark::State &state) {
         Engine::waitFor([&] { return done; });
     }
 }
-BENCHMARK(BM_ApplyPlan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor: one script call writing the same values straight into the
-// fields; with argument 1 it also sends each field's input and change events.
-void BM_DirectScriptFloor(benchmark::State &state) {
-    Engine &e = engine();
+// fields (a drop-down by its option's value); with argument 1 it also sends
+// each field's input and change events.
+void BM_DirectScriptFloor(benchmark::State &state, Page page) {
+    Engine &e = engine(page);
     QJsonArray values;
     for (int i = 0; i < FieldsPerForm; ++i)
-        values.append(i % 2 ? QStringLiteral("Ann") : QStringLiteral("Literal %1").arg(i));
+        values.append(isChoice(page, i)              ? QStringLiteral("v%1").arg(PickedOption)
+                      : siteValue(i) == "First Name" ? QStringLiteral("Ann")
+                                                     : siteValue(i));
     QString script =
         QStringLiteral("((values) => { for (const form of document.forms) "
                        "values.forEach((v, i) => { form.elements[i].value = v; }); })(") +
@@ -154,7 +193,19 @@ void BM_DirectScriptFloor(benchmark::State &state) {
         Engine::waitFor([&] { return done; });
     }
 }
-BENCHMARK(BM_DirectScriptFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#define PAGE_BENCHMARKS(page, name)                                                                \
+    BENCHMARK_CAPTURE(BM_FillCommand, name, page)->Unit(benchmark::kMillisecond)->UseRealTime();   \
+    BENCHMARK_CAPTURE(BM_Snapshot, name, page)->Unit(benchmark::kMillisecond)->UseRealTime();      \
+    BENCHMARK_CAPTURE(BM_ApplyPlan, name, page)->Unit(benchmark::kMillisecond)->UseRealTime();     \
+    BENCHMARK_CAPTURE(BM_DirectScriptFloor, name, page)                                            \
+        ->Arg(0)                                                                                   \
+        ->Arg(1)                                                                                   \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->UseRealTime();
+
+PAGE_BENCHMARKS(Page::Text, text)
+PAGE_BENCHMARKS(Page::Choices, choices)
 
 } // namespace
 
@@ -168,9 +219,13 @@ int main(int argc, char **argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    sharedEngine = new Engine;
+    defineSiteAndProfile();
+    SetFillChoices(true);
+    textEngine = new Engine(Page::Text);
+    choicesEngine = new Engine(Page::Choices);
     benchmark::RunSpecifiedBenchmarks();
-    delete sharedEngine;
+    delete choicesEngine;
+    delete textEngine;
     benchmark::Shutdown();
     return 0;
 }
