@@ -208,10 +208,10 @@ TEST_F(FillerTables, FillFormsWritesEveryFormCarryingTheField) {
 TEST_F(FillerTables, FillWithoutDocumentOrFormsChangesNothing) {
     const int site = addSite("|a|", "|1|");
     FillForms(nullptr, site, 0);
-    FillLogin(nullptr, site);
+    FillLogin(nullptr, Sites[site]);
     HtmlDocument empty;
     FillForms(&empty, site, 0);
-    FillLogin(&empty, site);
+    FillLogin(&empty, Sites[site]);
     EXPECT_TRUE(empty.plannedWrites().isEmpty());
 }
 
@@ -220,7 +220,7 @@ TEST_F(FillerTables, FillLoginWritesUserAndPasswordInEveryForm) {
     HtmlDocument document = documentOf({{input("text", "user"), input("password", "pass")},
                                         {input("search", "q")},
                                         {input("password", "pass"), input("email", "user")}});
-    FillLogin(&document, site);
+    FillLogin(&document, Sites[site]);
     EXPECT_EQ(writesOf(document.forms[0]), (QStringList{"0=ann", "1=s3cret"}));
     EXPECT_TRUE(document.forms[1].writes.isEmpty());
     EXPECT_EQ(writesOf(document.forms[2]), (QStringList{"1=ann", "0=s3cret"}));
