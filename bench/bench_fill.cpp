@@ -1,7 +1,8 @@
 // Fill on a page of 20 forms with 25 fields each: from the command to the
 // last value written, against the floor of one script call that writes the
 // same values directly. Two pages: text fields only, and one where 5 of each
-// form's fields are drop-down lists of 200 options.
+// form's fields are drop-down lists of 200 options. And the suggestions for
+// all the fields of the first page.
 
 #include "global/global.h"
 #include "web/browser.h"
@@ -167,6 +168,61 @@ void BM_ApplyPlan(benchmark::State &state, Page page) {
         Engine::waitFor([&] { return done; });
     }
 }
+
+// Suggesting a variable for every field of the same 500-field page, from
+// the page's own snapshot with the labels, placeholders and names of real
+// forms put into its facts (the bench page itself has none).
+void BM_SuggestAllFields(benchmark::State &state) {
+    static const char *const Labels[] = {"First Name:",
+                                         "Last Name:",
+                                         "E-mail Address",
+                                         "Street address",
+                                         "Address line 2",
+                                         "City",
+                                         "State/Province",
+                                         "ZIP / Postal code",
+                                         "Country",
+                                         "Phone number",
+                                         "Company name (optional)",
+                                         "Password",
+                                         "Confirm password",
+                                         "Card number",
+                                         "Expiration month",
+                                         "Security code",
+                                         "Date of birth",
+                                         "Vorname",
+                                         "Nachname",
+                                         "Straße und Hausnummer",
+                                         "Postleitzahl",
+                                         "Téléphone",
+                                         "Ville",
+                                         "Dirección",
+                                         "Website"};
+    static const char *const Names[] = {"billFirstName", "ctl00$Main$txtLastName",
+                                        "user.email",    "address1",
+                                        "address2",      "city",
+                                        "state",         "zip",
+                                        "country",       "phone"};
+    Engine &e = engine(Page::Text);
+    DocumentSnapshot snapshot = e.browser.documentNow();
+    HtmlDocument document = *snapshot.html();
+    int n = 0;
+    for (HtmlForm &form : document.forms)
+        for (HtmlElement &element : form.elements) {
+            element.label = QString::fromUtf8(Labels[n % std::size(Labels)]);
+            element.name = QString::fromUtf8(Names[n % std::size(Names)]);
+            element.placeholder = n % 3 ? QString() : QStringLiteral("e.g. something");
+            ++n;
+        }
+    qsizetype suggested = 0;
+    for (auto _ : state)
+        for (const HtmlForm &form : document.forms)
+            suggested += ElementSuggestions(form).size();
+    if (n != FormsOnPage * FieldsPerForm)
+        state.SkipWithError("the page does not have 500 fields");
+    benchmark::DoNotOptimize(suggested);
+}
+BENCHMARK(BM_SuggestAllFields)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The floor: one script call writing the same values straight into the
 // fields (a drop-down by its option's value); with argument 1 it also sends

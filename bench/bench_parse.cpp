@@ -58,7 +58,7 @@ void BM_ParseCorpus(benchmark::State &state) {
                 state.SkipWithError(qPrintable(url + ": " + page.failure));
                 return;
             }
-            fields += SiteFromPage(url, *document, 6).field.size();
+            fields += SiteFromPage(url, *document, 6, true).field.size();
         }
     }
     benchmark::DoNotOptimize(fields);
@@ -77,7 +77,7 @@ void BM_ReadAndBuild(benchmark::State &state) {
             loader.load(url, PageTimeoutMs);
             state.ResumeTiming();
             DocumentSnapshot snapshot = loader.browser().documentNow();
-            fields += SiteFromPage(url, *snapshot.html(), 6).field.size();
+            fields += SiteFromPage(url, *snapshot.html(), 6, true).field.size();
         }
     }
     benchmark::DoNotOptimize(fields);

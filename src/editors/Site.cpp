@@ -8,6 +8,7 @@
 #include "global/global.h"
 #include "global/inifile.h"
 #include "global/report.h"
+#include "global/suggestions.h"
 #include "main/forms.h"
 #include "main/main.h"
 #include "ui_Site.h"
@@ -274,8 +275,26 @@ void TForm5::CheckBox1Click() {
         box->clear();
 }
 
+// Each field's suggested value: the Form Parser's, else a guess from the
+// field's name alone.
+QStringList TForm5::SuggestionsFor(const QStringList &fields) const {
+    QList<FieldFacts> named;
+    for (const QString &field : fields) {
+        FieldFacts facts;
+        facts.tag = QStringLiteral("INPUT");
+        facts.name = field;
+        named.append(facts);
+    }
+    QStringList suggestions = SuggestVariables(named);
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (const auto known = suggested_.constFind(fields[i]); known != suggested_.cend())
+            suggestions[i] = *known;
+    return suggestions;
+}
+
 void TForm5::TableView() {
-    Form9->Fill(ui->Memo1->toPlainText(), ui->Memo2->toPlainText());
+    const QString fields = ui->Memo1->toPlainText();
+    Form9->Fill(fields, ui->Memo2->toPlainText(), SuggestionsFor(SplitList(fields)));
     Form9->show();
     Form9->raise();
     Form9->activateWindow();
@@ -440,6 +459,7 @@ bool TForm5::ReplaceSite(TStringsite site) {
 
 void TForm5::LoadForAdd(int category) {
     setWindowTitle(QStringLiteral("Add Site"));
+    suggested_.clear();
     ui->Edit1->clear();
     ui->Edit2->setText(QStringLiteral("http://"));
     ui->Edit8->setText(QStringLiteral("0"));
@@ -451,6 +471,7 @@ void TForm5::LoadForAdd(int category) {
 
 void TForm5::LoadForEdit(const TStringsite &site) {
     setWindowTitle(QStringLiteral("Edit Site"));
+    suggested_.clear();
     ui->Edit1->setText(site.name);
     ui->Edit2->setText(site.url);
     ui->ComboBox1->setCurrentIndex(site.category);
@@ -473,10 +494,30 @@ void TForm5::TakeAddress(const QString &name, const QString &url) {
     ui->Edit2->setText(url);
 }
 
-void TForm5::TakeFields(const QString &fields) {
+void TForm5::TakeFields(const QString &fields, const QStringList &suggestions) {
     const QString existing = ui->Memo1->toPlainText();
-    const QString merged = existing.isEmpty() ? fields : existing + QLatin1Char(',') + fields;
-    ui->Memo1->setPlainText(MergeFieldList(merged));
+    const QString values = ui->Memo2->toPlainText();
+    const QStringList before = SplitList(existing);
+    const QStringList valuesBefore = SplitList(values);
+    const QStringList parsed = SplitList(fields);
+    for (qsizetype i = 0; i < parsed.size() && i < suggestions.size(); ++i)
+        if (!suggested_.contains(parsed[i]))
+            suggested_.insert(parsed[i], suggestions[i]);
+
+    const QString merged =
+        MergeFieldList(existing.isEmpty() ? fields : existing + QLatin1Char(',') + fields);
+    ui->Memo1->setPlainText(merged);
+    if (before.size() != valuesBefore.size())
+        return; // the lists no longer match; the user sees that as before
+    QStringList added;
+    for (const QString &field : SplitList(merged))
+        if (!IsInList(before, field))
+            added.append(suggested_.value(field));
+    if (added.isEmpty())
+        return;
+    const QString addedText = JoinList(added);
+    ui->Memo2->setPlainText(valuesBefore.isEmpty() ? addedText
+                                                   : values + QLatin1Char(',') + addedText);
 }
 
 void TForm5::TakeLogin(const QString &loginurl, const QString &userfield,

@@ -18,12 +18,17 @@ public:
     // Row (from 1) of the cell most recently selected in this run; 0 = none.
     static int LastSelectedRow;
 
-    // One row per field item, with the value item of the same place.
-    void Fill(const QString &fields, const QString &values);
+    // One row per field item, with the value item of the same place. A row
+    // whose value is empty shows the suggestion of the same place, in grey
+    // italics, until it is taken.
+    void Fill(const QString &fields, const QString &values, const QStringList &suggestions = {});
 
     void BitBtn1Click(); // Save
     void BitBtn2Click(); // Delete
     void BitBtn3Click(); // Cancel
+    void BitBtn4Click(); // Take All Suggestions
+    // Puts the row's suggestion into its empty value; row counted from 0.
+    void TakeSuggestion(int row);
     void ValueListEditor1SelectCell(int row, int column);
     void DeleteRow(int row); // row counted from 1
 
@@ -36,7 +41,7 @@ private:
     friend struct EditorTestAccess; // until the tests find controls by name
 
     void Clear();
-    void AppendRow(const QString &key, const QString &value);
+    void AppendRow(const QString &key, const QString &value, const QString &suggestion = {});
     void EnsureBlankRow();
     QStringList Column(int column) const;
 

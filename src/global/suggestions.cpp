@@ -64,6 +64,9 @@ const Rule Rules[] = {
                " straße mit hausnummer| street and number| street and house number|"
                " calle y numero| rua e numero| straat en huisnummer|"},
     {Phone, " with area code| incl area code| including area code|"},
+    // Whole names and addresses written with the words of their parts.
+    {FullName, " first and last name| name surname| nombre y apellido| adı soyadı| ad soyad|"},
+    {BareAddress, " postal address| mailing address|"},
     {NoVariable,
      " password| passwd| pwd| passwort| kennwort| mot de passe| contrasena| senha| wachtwoord|"
      " captcha| verification code| verify code| security code| security question|"
@@ -78,7 +81,7 @@ const Rule Rules[] = {
      " log in| logon| log on| sign in| signin| member id| membership| member number|"
      " account number| account no| iban| bic | swift| bank| routing| ssn | social security|"
      " tax | vat | fax| telefax| ext | extension| durchwahl| area code| areacode| area |"
-     " vorwahl| country code| calling code| prefix| suffix| exchange| expir| exp |"
+     " vorwahl| prefix| suffix| exchange| expir| exp |"
      " valid until| gultig bis| ablauf| vencimiento| caducidad| scadenza| validade|"
      " vervaldatum| card number| card no| card num| cardnumber| card holder| cardholder|"
      " card owner| name on card| name on the card| card name| card type| card brand|"
@@ -96,20 +99,20 @@ const Rule Rules[] = {
      " addresstype| type of address| address name| address nickname| address title|"
      " nick name| nickname| domain| destination| origin| event name| file name| filename|"
      " display name| screen name| account name| phone type| type of phone| message|"
-     " comment| note | notes | subject| answer| question| relationship| occasion|"},
+     " comment| note | notes | subject| answer | question | relationship| occasion| cert |"
+     " holder| on card| on credit card| calling code| dialing code| dial code|"},
     {Email,
      " email| e mail| mail | mailadres| courriel| correo| eposta| e posta| электронной почты|"
-     " ईमेल| ഇ മെയില്| 電子郵件| 电子邮件|"},
+     " ईमेल| ഇ മെയില്|電子郵件|电子邮件|"},
     {FirstName, " first name| firstname| fname| given name| givenname| forename| vorname| prenom|"
                 " primer nombre| nome proprio| primeiro nome| voornaam| christian name| имя | ad |"
                 " nama depan|"},
     {LastName, " last name| lastname| lname| surname| family name| familyname| nachname|"
                " familienname| nom de famille| nom | apellido| cognome| sobrenome| apelido|"
                " achternaam| фамилия| soyad| nama belakang| उपनाम| മറുപേര്|"},
-    {FullName, " full name| fullname| your name| complete name| nombre completo| nombre y apellido|"
+    {FullName, " full name| fullname| your name| complete name| nombre completo|"
                " nom complet| nome completo| volledige naam| vollstandiger name| contact name|"
-               " customer name| recipient name| name surname| first and last name| adi soyadi|"
-               " ad soyad| nama lengkap| nama penerima| 姓名|"},
+               " customer name| recipient name| nama lengkap| nama penerima|姓名|"},
     {Organization,
      " company| organization| organisation| organisatie| business name| firma| firmenname|"
      " unternehmen| societe| entreprise| empresa| azienda| ragione sociale| bedrijf|"
@@ -128,14 +131,14 @@ const Rule Rules[] = {
     {State, " state | states | province| provincia| region| county| bundesland| departement|"
             " estado| regione| provincie| canton| territory| область| provinsi| il | राज्य|"
             " സംസ്ഥാനം|"},
-    {ZipCode,
-     " zip| postal code| postalcode| postcode| post code| postleitzahl| plz | code postal|"
-     " codigo postal| cep | cap | postnummer| почтовый индекс| индекс| posta kodu| kode pos|"
-     " पिन कोड| പിന്‍കോഡ്|"},
-    {Country, " country| land | pays| pais | paese| nazione| nation| страна| ulke|"},
+    {ZipCode, "zip| postal code| postalcode| postcode| post code| postleitzahl| plz | code postal|"
+              " codigo postal| cep | cap | postnummer| postal | почтовый индекс| индекс| posta "
+              "kodu| kode pos|"
+              " पिन कोड| പിന്‍കോഡ്|"},
+    {Country, " country| countries| land | pays| pais | paese| nazione| nation| страна| ulke|"},
     {Phone, " phone| telephone| tel | telefon| telefono| telefone| telefoon| mobile| cell|"
             " handy| handphone| mobil | portable| movil| celular| cellulare| telemovel| gsm |"
-            " contact number| телефон| telepon| मोबाइल| മൊബൈല്| 電話| 电话|"},
+            " contact number| телефон| telepon| मोबाइल| മൊബൈല്|電話|电话|"},
     {PadUrl, " pad url| pad file| pad |"},
     {Reciprocal, " reciprocal| backlink| back link| link back| linkback|"},
     {RegNow, " regnow| reg now|"},
@@ -166,7 +169,7 @@ const Rule Rules[] = {
     {BareAddress,
      " address| addr | street| adresse| adres | direccion| indirizzo| endereco| morada|"
      " rua | calle| via | straat| rue | domicilio| anschrift| strasse| straße| адрес| alamat|"
-     " 地址|"},
+     "地址|"},
     {BareName, " name | nombre | nome | naam | navn | नाम | പേര്|"},
     {BareTitle, " title | titel | titre | titulo | titolo |"},
     {BareDescription,
@@ -194,7 +197,7 @@ struct FoldTable {
             if (ch.isMark()) {
                 folded[c] = Dropped;
             } else if (ch.isLetterOrNumber()) {
-                folded[c] = baseLetter(ch.toLower());
+                folded[c] = baseLetter(ch);
                 kind[c] = ch.isDigit()   ? Digit
                           : ch.isUpper() ? Upper
                           : ch.isLower() ? Lower
@@ -205,10 +208,11 @@ struct FoldTable {
         }
     }
 
+    // Accents off first, then lower case: "İ" is "i" as "Í" is.
     static char16_t baseLetter(QChar ch) {
         while (ch.decompositionTag() == QChar::Canonical)
             ch = ch.decomposition().at(0);
-        return ch.unicode();
+        return ch.toLower().unicode();
     }
 };
 
@@ -362,12 +366,43 @@ const PhraseMatcher &Matcher() {
     return matcher;
 }
 
-Answer AnswerOf(std::initializer_list<const QString *> texts) {
-    quint8 best = Undecided;
+Answer AnswerOf(QStringView text) {
+    const quint8 rule = text.isEmpty() ? Undecided : Matcher().firstRule(text);
+    return rule == Undecided ? Undecided : Rules[rule].answer;
+}
+
+// The answer of the first text that has one.
+Answer FirstAnswer(std::initializer_list<const QString *> texts) {
     for (const QString *text : texts)
-        if (!text->isEmpty())
-            best = std::min(best, Matcher().firstRule(*text));
-    return best == Undecided ? Undecided : Rules[best].answer;
+        if (const Answer a = AnswerOf(*text); a != Undecided)
+            return a;
+    return Undecided;
+}
+
+// The last part of a name made of paths ("billing.address.city",
+// "ctl00$Main$Region$txtCity", "SignupForm[email]"): the part that names
+// the field, where the others name the page's own structure.
+QStringView LastNamePart(const QString &name) {
+    static const QString Separators = QStringLiteral(".$/[]{}:<>");
+    QStringView part(name);
+    while (!part.isEmpty() && Separators.contains(part.back()))
+        part.chop(1);
+    for (qsizetype i = part.size(); i > 0; --i)
+        if (Separators.contains(part[i - 1]))
+            return part.mid(i);
+    return part;
+}
+
+// What the markup says: the last part of the name, else the whole name,
+// else the id.
+Answer NameAnswer(const FieldFacts &field) {
+    const QStringView last = LastNamePart(field.name);
+    if (const Answer a = AnswerOf(last); a != Undecided)
+        return a;
+    if (last.size() < field.name.size())
+        if (const Answer a = AnswerOf(field.name); a != Undecided)
+            return a;
+    return AnswerOf(field.id);
 }
 
 // ---- one field -------------------------------------------------------------
@@ -473,8 +508,12 @@ bool IsPersonalName(Answer answer) {
 }
 
 // Labels that often stand over several boxes, which the markup tells apart.
+bool IsPlace(Answer answer) {
+    return answer == City || answer == State || answer == ZipCode || answer == Country;
+}
+
 bool MarkupMayRefine(Answer shown) {
-    return IsPersonalName(shown) || shown == Phone || shown == BareAddress;
+    return IsPersonalName(shown) || IsPlace(shown) || shown == Phone || shown == BareAddress;
 }
 
 bool MarkupRefines(Answer shown, Answer named) {
@@ -488,6 +527,11 @@ bool MarkupRefines(Answer shown, Answer named) {
         return named == NoVariable;
     case BareAddress: // "Address" over address1 and address2
         return named == Address1 || named == Address2;
+    case City: // "City / State / Zip" over city, state and zip
+    case State:
+    case ZipCode:
+    case Country:
+        return IsPlace(named);
     default:
         return false;
     }
@@ -502,21 +546,23 @@ Answer OwnAnswer(const FieldFacts &field) {
         return NoVariable;
     if (Answer a = AutocompleteAnswer(field.autocomplete); a != Undecided)
         return a;
-    const Answer shown = AnswerOf({&field.label, &field.ariaLabel, &field.placeholder});
+    if (EqualsAscii(field.type, QLatin1StringView("email")))
+        return Email;
+    const Answer shown = FirstAnswer({&field.label, &field.ariaLabel, &field.placeholder});
     if (shown != Undecided && !MarkupMayRefine(shown))
         return shown;
-    const Answer named = AnswerOf({&field.name, &field.id});
+    const Answer named = NameAnswer(field);
     if (shown != Undecided)
         return MarkupRefines(shown, named) ? named : shown;
     if (named != Undecided)
         return named;
-    if (EqualsAscii(field.type, QLatin1StringView("email")))
-        return Email;
+    if (const Answer before = AnswerOf(field.textBefore); before != Undecided)
+        return before;
     if (EqualsAscii(field.type, QLatin1StringView("tel")))
         return Phone;
     if (EqualsAscii(field.type, QLatin1StringView("url")))
         return Url;
-    return AnswerOf({&field.textBefore});
+    return Undecided;
 }
 
 // A phone box that takes five characters or fewer holds a part of the

@@ -22,6 +22,7 @@ struct ParseOptions {
     int category = DefaultCategory;
     QString format = QStringLiteral("csv");
     int timeoutMs = DefaultPageTimeoutSeconds * 1000;
+    bool suggest = true;
 };
 
 bool LoadsPages(int argc, char **argv) {
@@ -40,6 +41,10 @@ std::optional<QString> ReadParseOptions(const QStringList &args, ParseOptions &o
         }
         if (TakeChoicesFlag(arg))
             continue;
+        if (arg == "--no-suggest") {
+            options.suggest = false;
+            continue;
+        }
         if (arg != "--category" && arg != "--format" && arg != "--timeout")
             return QStringLiteral("unexpected option \"%1\"").arg(arg);
         if (i + 1 >= args.size())
@@ -88,7 +93,7 @@ std::optional<TStringsite> ParseAddress(PageLoader &loader, const QString &addre
         ReportFailedAddress(address, page.failure);
         return std::nullopt;
     }
-    const TStringsite site = SiteFromPage(address, *document, options.category);
+    const TStringsite site = SiteFromPage(address, *document, options.category, options.suggest);
     // Written whole all the same: import refuses it with the same reason, and
     // the user can shorten the list by hand.
     if (const auto unstorable = FirstUnstorableField(site))
@@ -175,9 +180,10 @@ QList<Command> WebCommands() {
     return {
         {"parse",
          "URL... [--category N] [--format csv|json] [--timeout SECONDS] "
-         "[--choices|--no-choices]",
+         "[--choices|--no-choices] [--no-suggest]",
          "load each page headless and write one site definition per page (its forms' merged "
-         "field list, login fields when it has a password field) in the export format of "
+         "field list with each field's suggested variable as its value, or empty values with "
+         "--no-suggest; login fields when it has a password field) in the export format of "
          "the sites file; failed pages are named on standard error. Drop-down lists, radio "
          "groups, check boxes and fields outside forms are listed as [option] fillchoices "
          "says (on when absent) unless --choices or --no-choices says otherwise",

@@ -1,6 +1,7 @@
 #include "web/formfiller.h"
 
 #include "global/global.h"
+#include "global/suggestions.h"
 
 #include <exception>
 #include <optional>
@@ -21,11 +22,14 @@ QString FormName(const HtmlForm &form) {
     return form.name.isEmpty() ? QStringLiteral("<noname>") : form.name;
 }
 
-// A radio group is listed once, at its first button.
-static QString FieldList(const HtmlForm &form, bool choices) {
-    QStringList names;
+// Positions of the elements a field list names: the text fields and, with
+// `choices`, drop-downs, check boxes and each radio group once, at its first
+// button.
+static QList<qsizetype> PositionsListed(const HtmlForm &form, bool choices) {
+    QList<qsizetype> positions;
     QStringList radioGroups;
-    for (const HtmlElement &element : form.elements) {
+    for (qsizetype i = 0; i < form.elements.size(); ++i) {
+        const HtmlElement &element = form.elements[i];
         if (!IsFillable(element) && !(choices && IsChoice(element)))
             continue;
         if (IsRadio(element)) {
@@ -33,8 +37,19 @@ static QString FieldList(const HtmlForm &form, bool choices) {
                 continue;
             radioGroups.append(element.name);
         }
-        names.append(element.name);
+        positions.append(i);
     }
+    return positions;
+}
+
+QList<qsizetype> ListedPositions(const HtmlForm &form) {
+    return PositionsListed(form, FillChoices());
+}
+
+static QString FieldList(const HtmlForm &form, bool choices) {
+    QStringList names;
+    for (qsizetype i : PositionsListed(form, choices))
+        names.append(form.elements[i].name);
     return JoinList(names);
 }
 
@@ -44,6 +59,28 @@ QString FormFields(const HtmlForm &form) {
 
 QString TextFields(const HtmlForm &form) {
     return FieldList(form, false);
+}
+
+static FieldFacts FactsOf(const HtmlElement &element) {
+    return {element.tag,          element.type,        element.name,      element.id,
+            element.autocomplete, element.placeholder, element.ariaLabel, element.label,
+            element.textBefore,   element.maxLength};
+}
+
+QStringList ElementSuggestions(const HtmlForm &form) {
+    QList<FieldFacts> facts;
+    facts.reserve(form.elements.size());
+    for (const HtmlElement &element : form.elements)
+        facts.append(FactsOf(element));
+    return SuggestVariables(facts);
+}
+
+QStringList FormSuggestions(const HtmlForm &form) {
+    const QStringList all = ElementSuggestions(form);
+    QStringList listed;
+    for (qsizetype i : ListedPositions(form))
+        listed.append(all[i]);
+    return listed;
 }
 
 int FindElement(const HtmlForm &form, const QString &fieldName) {

@@ -19,6 +19,14 @@ QString FormName(const HtmlForm &form);
 QString FormFields(const HtmlForm &form);
 // List text of the names of the form's text fields only.
 QString TextFields(const HtmlForm &form);
+// Positions of the elements FormFields lists, in order: a radio group once,
+// at its first button.
+QList<qsizetype> ListedPositions(const HtmlForm &form);
+// The suggested value of each element of the form, in element order: a
+// variable name, or empty text for none.
+QStringList ElementSuggestions(const HtmlForm &form);
+// The suggested value of each field FormFields lists, in the same order.
+QStringList FormSuggestions(const HtmlForm &form);
 // Position of the first element whose name is fieldName, else of the first
 // whose id is; -1 when none. Letter case counts, as in the DOM.
 int FindElement(const HtmlForm &form, const QString &fieldName);

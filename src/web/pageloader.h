@@ -58,6 +58,8 @@ private:
 };
 
 // The site definition of a loaded page: name GetDomain(address), url the
-// address, the merged field list of all forms with one empty value each,
-// and the login data of the first form that holds a password field.
-TStringsite SiteFromPage(const QString &address, HtmlDocument &document, int category);
+// address, the merged field list of all forms with, for each field, its
+// suggested value (or an empty one when `suggest` is false), and the login
+// data of the first form that holds a password field.
+TStringsite SiteFromPage(const QString &address, HtmlDocument &document, int category,
+                         bool suggest);

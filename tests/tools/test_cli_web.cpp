@@ -61,13 +61,15 @@ QString FixturesDir() {
     return QStringLiteral(KELVANE_FIXTURES_DIR "/cli");
 }
 
-TStringsite Site(const QString &url, const QString &field, int category = 6) {
+// A parsed site; without `value`, one empty value per field.
+TStringsite Site(const QString &url, const QString &field, int category = 6,
+                 const QString &value = QString()) {
     TStringsite site;
     site.name = GetDomain(url);
     site.url = url;
     site.category = category;
     site.field = field;
-    site.value = JoinList(QStringList(SplitList(field).size(), QString()));
+    site.value = value.isNull() ? JoinList(QStringList(SplitList(field).size(), QString())) : value;
     return site;
 }
 
@@ -121,9 +123,10 @@ TEST_F(CliWeb, ParseWritesADefinitionPerPageThatImportAppends) {
     const QList<TStringsite> expected = {
         existing,
         WithLogin(Site(page("forms.html"),
-                       "|q|,|name|,|email|,|subscribe|,|message|,|topic|,|password|", 3),
+                       "|q|,|name|,|email|,|subscribe|,|message|,|topic|,|password|", 3,
+                       "||,|Full Name|,|Email|,||,||,||,||"),
                   page("forms.html"), "email", "password"),
-        Site(page("moved"), "|first|,|last|,|email|,|about|", 3),
+        Site(page("moved"), "|first|,|last|,|email|,|about|", 3, "||,||,|Email|,||"),
         WithLogin(Site(page("login.html"), "|user|,|pass|", 3), page("login.html"), "user", "pass"),
     };
     EXPECT_EQ(ReadSites(), expected);
@@ -132,11 +135,13 @@ TEST_F(CliWeb, ParseWritesADefinitionPerPageThatImportAppends) {
 TEST_F(CliWeb, ParseGivesTheSameDefinitionInBothFormats) {
     for (const QString format : {"csv", "json"}) {
         SCOPED_TRACE(format.toStdString());
-        const CliRun parse = KelvaneData({"parse", "--format", format, page("signup.html")});
+        const CliRun parse =
+            KelvaneData({"parse", "--format", format, "--no-suggest", page("signup.html")});
         ASSERT_EQ(parse.exitCode, 0) << parse.err.toStdString();
         const CliRun import = KelvaneData({"import", "sites", "--format", format}, parse.out);
         ASSERT_EQ(import.exitCode, 0) << import.err.toStdString();
-        EXPECT_EQ(ReadSites(), QList{Site(page("signup.html"), "|first|,|last|,|email|,|about|")});
+        EXPECT_EQ(ReadSites(), QList{Site(page("signup.html"), "|first|,|last|,|email|,|about|")})
+            << "--no-suggest leaves every value empty";
     }
 }
 
@@ -187,7 +192,8 @@ TEST_F(CliWeb, ParseNamesEveryFailedPageAndGoesOn) {
         EXPECT_TRUE(line.contains(reason)) << url.toStdString() << ": " << line.toStdString();
     }
     ASSERT_EQ(KelvaneData({"import", "sites"}, parse.out).exitCode, 0);
-    EXPECT_EQ(ReadSites(), QList{Site(page("signup.html"), "|first|,|last|,|email|,|about|")});
+    EXPECT_EQ(ReadSites(), QList{Site(page("signup.html"), "|first|,|last|,|email|,|about|", 6,
+                                      "||,||,|Email|,||")});
 }
 
 TEST_F(CliWeb, ParseWithNoUsablePageLeavesAnImportNothingToReplace) {

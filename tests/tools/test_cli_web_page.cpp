@@ -75,7 +75,7 @@ TEST(SiteFromPage, TakesTheMergedFieldsAndTheFirstPasswordFormsLogin) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         HtmlDocument document = Page(c.forms);
-        const TStringsite site = SiteFromPage(Address, document, 2);
+        const TStringsite site = SiteFromPage(Address, document, 2, false);
         EXPECT_EQ(site.name, "shop.example");
         EXPECT_EQ(site.url, Address);
         EXPECT_EQ(site.category, 2);
