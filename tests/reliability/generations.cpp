@@ -19,13 +19,17 @@ QString Stamp(int generation, int index, int field, int length) {
 
 } // namespace
 
+double GenerationDay(int generation, int index) {
+    return double(generation) * DayStride + index;
+}
+
 TStringsite GenerationSite(int generation, int index) {
     TStringsite s;
     s.name = Stamp(generation, index, 0, 40);
     // The host stays the same across generations: a submission log keys on it.
     s.url = QStringLiteral("http://site%1.example/").arg(index) + Stamp(generation, index, 1, 380);
     s.category = (index + generation) % CategoryCount;
-    s.submitted = generation * 100000.0 + index;
+    s.submitted = GenerationDay(generation, index);
     s.period = generation;
     s.field = Stamp(generation, index, 2, 300);
     s.value = Stamp(generation, index, 3, 900);

@@ -14,6 +14,11 @@ inline constexpr int SettingCount = 40;
 inline constexpr const char *LogBase = "log/Tester";
 inline constexpr const char *SettingsFile = "kelvane.ini";
 
+// Site i of generation g was submitted on day g * DayStride + i: days a date
+// can name for every generation a test makes, so none reads back as "never".
+inline constexpr int DayStride = SiteCount;
+double GenerationDay(int generation, int index);
+
 TStringsite GenerationSite(int generation, int index);
 TStringprofile GenerationProfile(int generation, int index);
 QList<TStringsite> GenerationSites(int generation, int count = SiteCount);

@@ -46,10 +46,10 @@ int WholeLog() {
     for (TStringsite &site : Sites)
         site.submitted = -1;
     ReadLog(LogBase);
-    const int generation = int(Sites.first().submitted) / 100000;
-    bool whole = Sites.first().submitted >= 100000;
+    const int generation = int(Sites.first().submitted) / DayStride;
+    bool whole = Sites.first().submitted >= DayStride;
     for (int i = 0; i < Sites.size() && whole; ++i)
-        whole = Sites[i].submitted == generation * 100000.0 + i;
+        whole = Sites[i].submitted == GenerationDay(generation, i);
     Sites.clear();
     return whole ? generation : -1;
 }
