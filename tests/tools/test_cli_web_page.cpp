@@ -88,6 +88,20 @@ TEST(SiteFromPage, TakesTheMergedFieldsAndTheFirstPasswordFormsLogin) {
     }
 }
 
+// Each merged field takes the suggestion of its first occurrence: "note" is
+// a comment box in the first form and a town in the second.
+TEST(SiteFromPage, SuggestsEachMergedFieldsValue) {
+    HtmlElement comment = Text("note");
+    comment.label = "Your message";
+    HtmlElement town = Text("note");
+    town.label = "Town";
+    HtmlDocument document =
+        Page({{comment, Text("email"), Password("pw")}, {town, Text("zip"), Text("email")}});
+    const TStringsite site = SiteFromPage(Address, document, 2, true);
+    EXPECT_EQ(site.field, "|note|,|email|,|pw|,|zip|");
+    EXPECT_EQ(site.value, "||,|Email|,||,|Zip Code|");
+}
+
 TEST(CheckFields, SortsNamesTheWayTheFillerFindsThem) {
     const HtmlDocument page = Page({
         {Hidden("email"), Text("email"), Text("first")},
