@@ -37,7 +37,6 @@ protected:
 
 private:
     Ui::TForm6 *ui;
-    friend struct EditorTestAccess; // until the tests find controls by name
 
     void FormCreate();
     void FitTabsToWidth();

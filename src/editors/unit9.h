@@ -38,7 +38,6 @@ protected:
 
 private:
     Ui::TForm9 *ui;
-    friend struct EditorTestAccess; // until the tests find controls by name
 
     void Clear();
     void AppendRow(const QString &key, const QString &value, const QString &suggestion = {});

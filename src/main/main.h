@@ -102,7 +102,6 @@ protected:
 
 private:
     Ui::TForm1 *ui;
-    friend struct EditorTestAccess; // until the tests find controls by name
 
     void FormCreate();
     void ConnectControls();

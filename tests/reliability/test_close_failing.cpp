@@ -30,8 +30,8 @@ class CloseWithFailingSave : public WindowTest,
 TEST_P(CloseWithFailingSave, ShowsTheFailureAndSavesTheRest) {
     WriteData({Site("Alpha", 0)}, {Profile("Ann")});
     TForm1 *window = OpenMainWindow();
-    QTest::mouseClick(control<QCheckBox>("CheckBox1"), Qt::LeftButton);
-    const bool autoFill = control<QCheckBox>("CheckBox1")->isChecked();
+    QTest::mouseClick(Control<QCheckBox>(Form1, "CheckBox1"), Qt::LeftButton);
+    const bool autoFill = Control<QCheckBox>(Form1, "CheckBox1")->isChecked();
     Sites.append(Site("Beta", 1));
     Profiles.append(Profile("Bob"));
     // A folder where the file should be refuses the save, even for root.
@@ -78,7 +78,7 @@ class CloseWhileEditing : public WindowTest {};
 TEST_F(CloseWhileEditing, MainWindowStaysOpenUntilTheEditorCloses) {
     WriteData({Site("Alpha", 0)}, {Profile("Ann")});
     TForm1 *window = OpenMainWindow();
-    QTest::mouseClick(control<QPushButton>("Button7"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(Form1, "Button7"), Qt::LeftButton);
     ASSERT_TRUE(Form5->isVisible());
 
     window->close();

@@ -1,18 +1,21 @@
 #include "support/mainfixture.h"
 
 #include "global/clock.h"
+#include "global/datafiles.h"
 #include "global/inifile.h"
 #include "main/forms.h"
 #include "main/main.h"
 #include "ui/opener.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTest>
+#include <stdexcept>
 
 WindowTest::WindowTest() {
     SetSettingsPath(dir.file("kelvane.ini"));
@@ -24,10 +27,7 @@ WindowTest::WindowTest() {
 }
 
 WindowTest::~WindowTest() {
-    DestroyForms();
-    Sites.clear();
-    Profiles.clear();
-    CategoryView.clear();
+    CloseWindows();
     qApp->setStyleSheet(QString());
     SetExternalOpener({});
     SetToday(std::nullopt);
@@ -88,10 +88,94 @@ void WindowTest::CopyShippedSkins() {
 
 TForm1 *WindowTest::OpenMainWindow() {
     CreateForms();
-    window_ = Form1;
     Form1->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Form1));
     return Form1;
+}
+
+void WindowTest::Start(const QList<TStringsite> &sites, const QList<TStringprofile> &profiles,
+                       int category, int profile) {
+    ASSERT_TRUE(SaveSitesFile(SitesFileName, sites).ok);
+    ASSERT_TRUE(SaveProfilesFile(ProfilesFileName, profiles).ok);
+    Sites = sites;
+    for (const TStringprofile &p : profiles)
+        CreateLog(QStringLiteral("log/") + p.profilename);
+    Sites.clear();
+    IniFile ini;
+    ini.WriteInteger("log", "category", category);
+    ini.WriteInteger("log", "profile", profile);
+    Restart();
+}
+
+void WindowTest::Restart() {
+    CloseWindows();
+    OpenMainWindow();
+}
+
+void WindowTest::CloseWindows() {
+    DestroyForms();
+    Sites.clear();
+    Profiles.clear();
+    CategoryView.clear();
+}
+
+void WindowTest::Click(QWidget *widget) {
+    const bool checkBox = qobject_cast<QCheckBox *>(widget) != nullptr;
+    const QPoint at = checkBox ? QPoint(6, widget->height() / 2) : widget->rect().center();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+}
+
+void WindowTest::SelectRow(int row) {
+    Control<QListWidget>(Form1, "ListBox1")->setCurrentRow(row);
+}
+
+QStringList WindowTest::ListRows() const {
+    const auto *list = Control<QListWidget>(Form1, "ListBox1");
+    QStringList rows;
+    for (int i = 0; i < list->count(); ++i)
+        rows.append(list->item(i)->text());
+    return rows;
+}
+
+QString WindowTest::LogOf(const QString &profileName) {
+    return ReadText(QStringLiteral("log/") + profileName + QStringLiteral(".txt"));
+}
+
+QObject *FindControl(const QWidget *window, const QString &name, const QMetaObject &type) {
+    for (QObject *child : window->findChildren<QObject *>(name)) {
+        const auto *widget = qobject_cast<const QWidget *>(child);
+        if (child->metaObject()->inherits(&type) && (!widget || widget->window() == window))
+            return child;
+    }
+    throw std::runtime_error(QStringLiteral("%1 has no %2 named %3")
+                                 .arg(window->objectName(), type.className(), name)
+                                 .toStdString());
+}
+
+TStringsite MakeSite(const QString &name, const QString &url, int category) {
+    TStringsite site;
+    site.name = name;
+    site.url = url;
+    site.category = category;
+    site.field = QStringLiteral("|name|,|mail|");
+    site.value = QStringLiteral("|Full Name|,|Email|");
+    site.loginurl = QStringLiteral("http://");
+    return site;
+}
+
+TStringprofile MakeProfile(const QString &name) {
+    TStringprofile profile;
+    profile.profilename = name;
+    profile.firstname = name + QStringLiteral(" first");
+    profile.email = name.toLower() + QStringLiteral("@example.org");
+    return profile;
+}
+
+QString ReadText(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll());
 }
 
 QColor PaintedRowColour(TForm1 *window, int row) {

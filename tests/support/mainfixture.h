@@ -5,12 +5,27 @@
 #include "support/workdir.h"
 
 #include <QList>
+#include <QMetaObject>
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 class TForm1;
+
+// The control named `name` among the window's own controls; those of the
+// windows it owns (the editors belong to the main window) do not count.
+// Throws when there is none, so the test fails naming it.
+QObject *FindControl(const QWidget *window, const QString &name, const QMetaObject &type);
+template <typename T> T *Control(const QWidget *window, const QString &name) {
+    return static_cast<T *>(FindControl(window, name, T::staticMetaObject));
+}
+
+// A site and a profile with a few fields filled, for the editor tests.
+TStringsite MakeSite(const QString &name, const QString &url, int category = 0);
+TStringprofile MakeProfile(const QString &name);
+// A file's bytes as Latin-1 text; empty when it cannot be read.
+QString ReadText(const QString &path);
 
 // A fresh working folder with its own settings file, a pinned today, recorded
 // message boxes and recorded "open with the default program" requests. The
@@ -37,11 +52,18 @@ protected:
     // CreateForms() and the main window shown, as at start-up.
     TForm1 *OpenMainWindow();
 
-    template <typename Control> Control *control(const QString &name) const {
-        auto *found = window_->findChild<Control *>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
+    // Writes the data files, one all-never log per profile and the shown
+    // category and profile, then opens the windows as at start-up.
+    void Start(const QList<TStringsite> &sites, const QList<TStringprofile> &profiles,
+               int category = 0, int profile = -1);
+    // Closes the windows and opens them again from the files.
+    void Restart();
+
+    // A check box reacts on its box and caption only, at the left.
+    static void Click(QWidget *widget);
+    void SelectRow(int row);
+    QStringList ListRows() const;
+    static QString LogOf(const QString &profileName);
 
     TempWorkDir dir;
     RecordingReporter reporter;
@@ -49,7 +71,8 @@ protected:
     QStringList refusedEndings; // files the recorded opener finds no program for, as "chm"
 
 private:
-    QWidget *window_ = nullptr;
+    // The windows destroyed and the tables emptied.
+    static void CloseWindows();
 };
 
 // Colour the site list actually painted in the middle of a row's right end.

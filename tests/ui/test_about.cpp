@@ -1,3 +1,4 @@
+#include "global/global.h"
 #include "support/mainfixture.h"
 
 #include "global/version.h"
@@ -8,13 +9,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWidget>
 
 class AboutBox : public WindowTest {
 protected:
     void SetUp() override {
         WriteData({});
         OpenMainWindow();
-        QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(Form1, "Button2"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form3));
         home = Form3->findChild<QLabel *>("Label2");
         close = Form3->findChild<QLabel *>("Label3");
@@ -93,7 +95,7 @@ TEST_F(AboutBox, HomeLinkOpensHomePageAndCloseHidesTheBox) {
     EXPECT_FALSE(Form3->isVisible());
     EXPECT_TRUE(Form1->isVisible());
 
-    QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(Form1, "Button2"), Qt::LeftButton);
     EXPECT_TRUE(Form3->isVisible());
     EXPECT_TRUE(Shows(close, Red)) << "shown again as it was left";
 }

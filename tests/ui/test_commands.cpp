@@ -1,14 +1,29 @@
-#include "test_commands_support.h"
+#include "editors/Profile.h"
+#include "editors/Site.h"
+#include "global/datafiles.h"
+#include "global/global.h"
+#include "main/forms.h"
+#include "main/main.h"
+#include "support/mainfixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
 #include <algorithm>
 #include <functional>
 
 namespace {
 
-class CommandsTest : public EditorsTest {
+class CommandsTest : public WindowTest {
 protected:
     const QList<TStringsite> threeSites = {
         MakeSite("Other", "http://other.example/", 2), MakeSite("S0", "http://s0.example/"),
@@ -18,8 +33,8 @@ protected:
 
     QStringList ProfileBox() const {
         QStringList names;
-        for (int i = 0; i < main()->ComboBox2->count(); ++i)
-            names.append(main()->ComboBox2->itemText(i));
+        for (int i = 0; i < Control<QComboBox>(Form1, "ComboBox2")->count(); ++i)
+            names.append(Control<QComboBox>(Form1, "ComboBox2")->itemText(i));
         return names;
     }
 
@@ -44,7 +59,8 @@ protected:
 TEST_F(CommandsTest, EditAndDeleteWithoutSelectionAskForOne) {
     Start(threeSites, threeProfiles);
     for (QPushButton *button :
-         {main()->Button8, main()->Button9, main()->Button5, main()->Button6}) {
+         {Control<QPushButton>(Form1, "Button8"), Control<QPushButton>(Form1, "Button9"),
+          Control<QPushButton>(Form1, "Button5"), Control<QPushButton>(Form1, "Button6")}) {
         SCOPED_TRACE(button->objectName().toStdString());
         reporter.clear();
         Click(button);
@@ -73,18 +89,20 @@ TEST_F(CommandsTest, DeleteSiteKeepsListViewAndLogsInStep) {
         SelectRow(c.deleted);
         reporter.clear();
         reporter.confirmAnswers = {true};
-        Click(main()->Button9);
+        Click(Control<QPushButton>(Form1, "Button9"));
 
         EXPECT_EQ(
             reporter.texts(),
             QStringList{QStringLiteral("Are You Sure to Delete Site \"%1 \"?").arg(victim.name)});
         EXPECT_FALSE(Sites.contains(victim));
         EXPECT_EQ(Sites.size(), c.rows);
-        EXPECT_EQ(main()->ListBox1->count(), c.rows - 1);
-        EXPECT_EQ(main()->Label1->text(), QStringLiteral("%1 Site(s)").arg(c.rows - 1));
+        EXPECT_EQ(Control<QListWidget>(Form1, "ListBox1")->count(), c.rows - 1);
+        EXPECT_EQ(Control<QLabel>(Form1, "Label1")->text(),
+                  QStringLiteral("%1 Site(s)").arg(c.rows - 1));
         EXPECT_EQ(Form1->SelectedRow(), c.selectedAfter);
-        for (int row = 0; row < main()->ListBox1->count(); ++row)
-            EXPECT_EQ(Sites[CategoryView[row]].name, main()->ListBox1->item(row)->text());
+        for (int row = 0; row < Control<QListWidget>(Form1, "ListBox1")->count(); ++row)
+            EXPECT_EQ(Sites[CategoryView[row]].name,
+                      Control<QListWidget>(Form1, "ListBox1")->item(row)->text());
         const QString domain = GetDomain(victim.url);
         for (const QString &name : {QStringLiteral("Ann"), QStringLiteral("Bob")}) {
             EXPECT_FALSE(LogOf(name).contains(domain + "=")) << name.toStdString();
@@ -96,10 +114,12 @@ TEST_F(CommandsTest, DeleteSiteKeepsListViewAndLogsInStep) {
         ASSERT_TRUE(LoadSitesFile(SitesFileName, saved).ok);
         EXPECT_EQ(saved, Sites);
         if (c.selectedAfter >= 0)
-            EXPECT_EQ(main()->Edit2->text(), main()->ListBox1->item(c.selectedAfter)->text());
+            EXPECT_EQ(Control<QLineEdit>(Form1, "Edit2")->text(),
+                      Control<QListWidget>(Form1, "ListBox1")->item(c.selectedAfter)->text());
         else
-            EXPECT_TRUE(main()->Edit1->text().isEmpty() && main()->Edit2->text().isEmpty() &&
-                        main()->Memo1->toPlainText().isEmpty());
+            EXPECT_TRUE(Control<QLineEdit>(Form1, "Edit1")->text().isEmpty() &&
+                        Control<QLineEdit>(Form1, "Edit2")->text().isEmpty() &&
+                        Control<QPlainTextEdit>(Form1, "Memo1")->toPlainText().isEmpty());
     }
 }
 
@@ -107,10 +127,10 @@ TEST_F(CommandsTest, DeleteSiteAnsweredNoChangesNothing) {
     Start(threeSites, threeProfiles);
     const QString log = LogOf("Ann");
     SelectRow(1);
-    Click(main()->Button9);
+    Click(Control<QPushButton>(Form1, "Button9"));
     EXPECT_EQ(reporter.entries.size(), 1);
     EXPECT_EQ(Sites, threeSites);
-    EXPECT_EQ(main()->ListBox1->count(), 3);
+    EXPECT_EQ(Control<QListWidget>(Form1, "ListBox1")->count(), 3);
     EXPECT_EQ(LogOf("Ann"), log);
 }
 
@@ -131,7 +151,7 @@ TEST_F(CommandsTest, DeleteProfileRemovesItsLogAndSelectsANeighbour) {
             s.submitted = 45000;
         reporter.clear();
         reporter.confirmAnswers = {true};
-        Click(main()->Button6);
+        Click(Control<QPushButton>(Form1, "Button6"));
 
         EXPECT_EQ(reporter.texts(),
                   QStringList{QStringLiteral("Are You Sure to Delete Profile \"%1\" ?").arg(name)});
@@ -141,7 +161,7 @@ TEST_F(CommandsTest, DeleteProfileRemovesItsLogAndSelectsANeighbour) {
         ASSERT_TRUE(LoadProfilesFile(ProfilesFileName, saved).ok);
         EXPECT_EQ(saved, Profiles) << "saved with its log's removal";
         EXPECT_FALSE(ProfileBox().contains(name));
-        EXPECT_EQ(main()->ComboBox2->currentIndex(), c.selectedAfter);
+        EXPECT_EQ(Control<QComboBox>(Form1, "ComboBox2")->currentIndex(), c.selectedAfter);
         // the log of the profile now selected (or none) is read again
         for (const TStringsite &s : Sites)
             EXPECT_EQ(s.submitted, 0) << s.name.toStdString();
@@ -158,23 +178,23 @@ TEST_F(CommandsTest, StopRequestCancelsWhatIsOpenAndClosesWithTheSaves) {
     } cases[] = {
         {"Add Site",
          [this] {
-             Click(main()->Button7);
-             site()->Edit1->setText("Unsaved");
-             site()->Edit2->setText("http://unsaved.example/");
+             Click(Control<QPushButton>(Form1, "Button7"));
+             Control<QLineEdit>(Form5, "Edit1")->setText("Unsaved");
+             Control<QLineEdit>(Form5, "Edit2")->setText("http://unsaved.example/");
          }},
         {"Table View over Edit Site",
          [this] {
              SelectRow(0);
-             Click(main()->Button8);
-             site()->Edit1->setText("Unsaved");
-             Click(site()->BitBtn1);
+             Click(Control<QPushButton>(Form1, "Button8"));
+             Control<QLineEdit>(Form5, "Edit1")->setText("Unsaved");
+             Click(Control<QPushButton>(Form5, "BitBtn1"));
          }},
         {"Add Profile",
          [this] {
-             Click(main()->Button4);
-             profile()->Edit19->setText("Unsaved");
+             Click(Control<QPushButton>(Form1, "Button4"));
+             Control<QLineEdit>(Form6, "Edit19")->setText("Unsaved");
          }},
-        {"Back Up", [this] { Click(main()->Button11); }},
+        {"Back Up", [this] { Click(Control<QPushButton>(Form1, "Button11")); }},
         {"a message box",
          [] {
              auto *box = new QMessageBox(QMessageBox::Question, "Confirm", "Sure?",
@@ -215,7 +235,7 @@ TEST_F(CommandsTest, SaveWritesBothFilesAndShowsItsProgressWithoutBlocking) {
     Start(threeSites, threeProfiles);
     Sites[1].name = "Changed";
     Profiles[2].email = "cy@changed.example";
-    QPushButton *save = main()->Button10;
+    QPushButton *save = Control<QPushButton>(Form1, "Button10");
     Click(save);
     EXPECT_EQ(save->text(), "Loading...");
     EXPECT_FALSE(save->isEnabled());
@@ -239,9 +259,9 @@ TEST_F(CommandsTest, BackUpAndRestoreDialogsHoldTwoButtons) {
         const char *name, *caption, *upper, *lower;
     };
     const Case cases[] = {
-        {main()->Button11, "BackUpDialog", "Back Up", "Back Up Sites Data",
+        {Control<QPushButton>(Form1, "Button11"), "BackUpDialog", "Back Up", "Back Up Sites Data",
          "Back Up Profiles Data"},
-        {main()->Button12, "RestoreDialog", "Restore", "Restore Sites Data",
+        {Control<QPushButton>(Form1, "Button12"), "RestoreDialog", "Restore", "Restore Sites Data",
          "Restore Profiles Data"},
     };
     for (const Case &c : cases) {
@@ -264,27 +284,28 @@ TEST_F(CommandsTest, BackUpThenRestoreOfBothFilesSurvivesARestart) {
     const QList<TStringprofile> profiles = Profiles;
     const QString siteCopy = dir.file("copy.qsf");
     const QString profileCopy = dir.file("copy.qpf");
-    RunSmallDialog(main()->Button11, "BackUpDialog", "Button1", siteCopy);
-    RunSmallDialog(main()->Button11, "BackUpDialog", "Button2", profileCopy);
+    RunSmallDialog(Control<QPushButton>(Form1, "Button11"), "BackUpDialog", "Button1", siteCopy);
+    RunSmallDialog(Control<QPushButton>(Form1, "Button11"), "BackUpDialog", "Button2", profileCopy);
     EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join(";").toStdString();
 
     reporter.confirmAnswers = {true, true};
     SelectRow(0);
-    Click(main()->Button9);
-    main()->ComboBox2->setCurrentIndex(0);
-    Click(main()->Button6);
+    Click(Control<QPushButton>(Form1, "Button9"));
+    Control<QComboBox>(Form1, "ComboBox2")->setCurrentIndex(0);
+    Click(Control<QPushButton>(Form1, "Button6"));
     ASSERT_EQ(Sites.size(), 3);
     ASSERT_EQ(Profiles.size(), 2);
 
-    RunSmallDialog(main()->Button12, "RestoreDialog", "Button1", siteCopy);
-    RunSmallDialog(main()->Button12, "RestoreDialog", "Button2", profileCopy);
+    RunSmallDialog(Control<QPushButton>(Form1, "Button12"), "RestoreDialog", "Button1", siteCopy);
+    RunSmallDialog(Control<QPushButton>(Form1, "Button12"), "RestoreDialog", "Button2",
+                   profileCopy);
     EXPECT_EQ(reporter.entries.size(), 2) << "only the two confirmations";
     EXPECT_EQ(Sites, sites);
     EXPECT_EQ(Profiles, profiles);
     EXPECT_EQ(ProfileBox(), (QStringList{"Ann", "Bob", "Cy"}));
-    EXPECT_EQ(main()->ListBox1->count(), 3);
-    EXPECT_EQ(main()->ListBox1->item(0)->text(), "Renamed");
-    EXPECT_EQ(main()->Label1->text(), "3 Site(s)");
+    EXPECT_EQ(Control<QListWidget>(Form1, "ListBox1")->count(), 3);
+    EXPECT_EQ(Control<QListWidget>(Form1, "ListBox1")->item(0)->text(), "Renamed");
+    EXPECT_EQ(Control<QLabel>(Form1, "Label1")->text(), "3 Site(s)");
 
     Form1->close();
     Restart();
@@ -305,7 +326,8 @@ TEST_F(CommandsTest, BackUpAddsTheFileTypesEndingToANameWithout) {
     Start(threeSites, threeProfiles);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.picked);
-        RunSmallDialog(main()->Button11, "BackUpDialog", c.button, dir.file(c.picked));
+        RunSmallDialog(Control<QPushButton>(Form1, "Button11"), "BackUpDialog", c.button,
+                       dir.file(c.picked));
         EXPECT_TRUE(QFileInfo::exists(dir.file(c.saved)));
         if (QString(c.picked) != c.saved)
             EXPECT_FALSE(QFileInfo::exists(dir.file(c.picked)));
@@ -328,7 +350,8 @@ TEST_F(CommandsTest, RestoreRefusesAFileOfPartialRecords) {
         broken.write(QByteArray(c.size, '\0'));
         broken.close();
         reporter.clear();
-        RunSmallDialog(main()->Button12, "RestoreDialog", c.button, broken.fileName());
+        RunSmallDialog(Control<QPushButton>(Form1, "Button12"), "RestoreDialog", c.button,
+                       broken.fileName());
         ASSERT_EQ(reporter.entries.size(), 1);
         EXPECT_EQ(reporter.entries[0].kind, ReportKind::Error);
         EXPECT_TRUE(reporter.entries[0].text.contains("not a whole number"))
@@ -341,8 +364,8 @@ TEST_F(CommandsTest, RestoreRefusesAFileOfPartialRecords) {
 
 TEST_F(CommandsTest, CancelledFilePickChangesNothing) {
     Start(threeSites, threeProfiles);
-    RunSmallDialog(main()->Button12, "RestoreDialog", "Button1", QString());
-    RunSmallDialog(main()->Button11, "BackUpDialog", "Button2", QString());
+    RunSmallDialog(Control<QPushButton>(Form1, "Button12"), "RestoreDialog", "Button1", QString());
+    RunSmallDialog(Control<QPushButton>(Form1, "Button11"), "BackUpDialog", "Button2", QString());
     EXPECT_TRUE(reporter.entries.isEmpty());
     EXPECT_EQ(Sites, threeSites);
 }

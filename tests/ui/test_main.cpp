@@ -1,3 +1,5 @@
+#include "global/datafiles.h"
+#include "global/global.h"
 #include "support/mainfixture.h"
 
 #include "global/clock.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +24,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
+#include <QWidget>
 
 namespace {
 const QList<TStringsite> &SampleSites() {
@@ -66,10 +70,11 @@ bool EnglishDates() {
 class MainWindow : public WindowTest {
 protected:
     void ExpectInfoPanel(const QStringList &siteNoNameSubmittedUrl) {
-        EXPECT_EQ(control<QLineEdit>("Edit1")->text(), siteNoNameSubmittedUrl[0]);
-        EXPECT_EQ(control<QLineEdit>("Edit2")->text(), siteNoNameSubmittedUrl[1]);
-        EXPECT_EQ(control<QLineEdit>("Edit3")->text(), siteNoNameSubmittedUrl[2]);
-        EXPECT_EQ(control<QPlainTextEdit>("Memo1")->toPlainText(), siteNoNameSubmittedUrl[3]);
+        EXPECT_EQ(Control<QLineEdit>(Form1, "Edit1")->text(), siteNoNameSubmittedUrl[0]);
+        EXPECT_EQ(Control<QLineEdit>(Form1, "Edit2")->text(), siteNoNameSubmittedUrl[1]);
+        EXPECT_EQ(Control<QLineEdit>(Form1, "Edit3")->text(), siteNoNameSubmittedUrl[2]);
+        EXPECT_EQ(Control<QPlainTextEdit>(Form1, "Memo1")->toPlainText(),
+                  siteNoNameSubmittedUrl[3]);
     }
     void ExpectInfoPanelEmpty() { ExpectInfoPanel({"", "", "", ""}); }
 };
@@ -91,24 +96,24 @@ TEST_F(MainWindow, RestoresThePreviousSession) {
 
     TForm1 *window = OpenMainWindow();
 
-    EXPECT_EQ(control<QComboBox>("ComboBox3")->currentIndex(), 2);
-    auto *list = control<QListWidget>("ListBox1");
+    EXPECT_EQ(Control<QComboBox>(Form1, "ComboBox3")->currentIndex(), 2);
+    auto *list = Control<QListWidget>(Form1, "ListBox1");
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(1)->text(), "Echo");
     EXPECT_EQ(window->SelectedRow(), 1);
     EXPECT_EQ(window->SelectedSite(), 4);
-    EXPECT_EQ(control<QLabel>("Label1")->text(), "3 Site(s)");
-    EXPECT_EQ(control<QLineEdit>("Edit1")->text(), "2");
-    EXPECT_EQ(control<QLineEdit>("Edit2")->text(), "Echo");
-    EXPECT_EQ(control<QPlainTextEdit>("Memo1")->toPlainText(), "http://echo.example/submit");
-    EXPECT_FALSE(control<QLineEdit>("Edit3")->text().isEmpty());
-    EXPECT_EQ(control<QComboBox>("ComboBox2")->currentText(), "Bob");
+    EXPECT_EQ(Control<QLabel>(Form1, "Label1")->text(), "3 Site(s)");
+    EXPECT_EQ(Control<QLineEdit>(Form1, "Edit1")->text(), "2");
+    EXPECT_EQ(Control<QLineEdit>(Form1, "Edit2")->text(), "Echo");
+    EXPECT_EQ(Control<QPlainTextEdit>(Form1, "Memo1")->toPlainText(), "http://echo.example/submit");
+    EXPECT_FALSE(Control<QLineEdit>(Form1, "Edit3")->text().isEmpty());
+    EXPECT_EQ(Control<QComboBox>(Form1, "ComboBox2")->currentText(), "Bob");
     EXPECT_EQ(window->SelectedProfile(), 1);
-    EXPECT_TRUE(control<QCheckBox>("CheckBox1")->isChecked());
-    EXPECT_FALSE(control<QCheckBox>("CheckBox2")->isChecked());
-    EXPECT_EQ(Items(control<QComboBox>("ComboBox1")),
+    EXPECT_TRUE(Control<QCheckBox>(Form1, "CheckBox1")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(Form1, "CheckBox2")->isChecked());
+    EXPECT_EQ(Items(Control<QComboBox>(Form1, "ComboBox1")),
               QStringList({"Daylight", "Midnight", "Ocean"}));
-    EXPECT_EQ(control<QComboBox>("ComboBox1")->currentText(), "Midnight");
+    EXPECT_EQ(Control<QComboBox>(Form1, "ComboBox1")->currentText(), "Midnight");
     EXPECT_TRUE(qApp->styleSheet().contains("Midnight"));
     EXPECT_EQ(PaintedRowColour(window, 0), Green);
     EXPECT_EQ(PaintedRowColour(window, 1), Green);
@@ -122,18 +127,18 @@ TEST_F(MainWindow, StartsWithDefaultsWithoutSettingsFile) {
 
     TForm1 *window = OpenMainWindow();
 
-    EXPECT_EQ(control<QComboBox>("ComboBox3")->currentIndex(), 0);
-    EXPECT_EQ(Items(control<QComboBox>("ComboBox3")), CategoryNames());
-    EXPECT_EQ(control<QListWidget>("ListBox1")->count(), 3);
-    EXPECT_EQ(control<QLabel>("Label1")->text(), "3 Site(s)");
+    EXPECT_EQ(Control<QComboBox>(Form1, "ComboBox3")->currentIndex(), 0);
+    EXPECT_EQ(Items(Control<QComboBox>(Form1, "ComboBox3")), CategoryNames());
+    EXPECT_EQ(Control<QListWidget>(Form1, "ListBox1")->count(), 3);
+    EXPECT_EQ(Control<QLabel>(Form1, "Label1")->text(), "3 Site(s)");
     EXPECT_EQ(window->SelectedRow(), -1);
     ExpectInfoPanelEmpty();
-    EXPECT_EQ(Items(control<QComboBox>("ComboBox2")), QStringList({"Ann", "Bob"}));
+    EXPECT_EQ(Items(Control<QComboBox>(Form1, "ComboBox2")), QStringList({"Ann", "Bob"}));
     EXPECT_EQ(window->SelectedProfile(), -1);
-    EXPECT_FALSE(control<QCheckBox>("CheckBox1")->isChecked());
-    EXPECT_FALSE(control<QCheckBox>("CheckBox2")->isChecked());
-    EXPECT_TRUE(control<QCheckBox>("CheckBox3")->isChecked()) << "Fill Choices";
-    EXPECT_EQ(control<QComboBox>("ComboBox1")->currentIndex(), -1);
+    EXPECT_FALSE(Control<QCheckBox>(Form1, "CheckBox1")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(Form1, "CheckBox2")->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(Form1, "CheckBox3")->isChecked()) << "Fill Choices";
+    EXPECT_EQ(Control<QComboBox>(Form1, "ComboBox1")->currentIndex(), -1);
     EXPECT_TRUE(qApp->styleSheet().isEmpty());
     EXPECT_FALSE(QFile::exists(SettingsPath())) << "reading must not create the file";
     EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
@@ -149,11 +154,11 @@ TEST_F(MainWindow, StoredIndexesOutsideTheirListsSelectNothing) {
 
     TForm1 *window = OpenMainWindow();
 
-    EXPECT_EQ(control<QComboBox>("ComboBox3")->currentIndex(), 2);
+    EXPECT_EQ(Control<QComboBox>(Form1, "ComboBox3")->currentIndex(), 2);
     EXPECT_EQ(window->SelectedRow(), -1);
     ExpectInfoPanelEmpty();
     EXPECT_EQ(window->SelectedProfile(), -1);
-    EXPECT_EQ(control<QComboBox>("ComboBox1")->currentIndex(), -1);
+    EXPECT_EQ(Control<QComboBox>(Form1, "ComboBox1")->currentIndex(), -1);
     EXPECT_TRUE(qApp->styleSheet().isEmpty());
     EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
 }
@@ -197,7 +202,7 @@ TEST_F(MainWindow, SelectedRowKeepsItsStatusColourAndShowsItsInfo) {
     WriteData({Site("Alpha", 0), Site("Beta", 0, firstOfJune2015, 0),
                Site("Gamma", 0, firstOfJune2015 + 0.75, 0)});
     TForm1 *window = OpenMainWindow();
-    auto *list = control<QListWidget>("ListBox1");
+    auto *list = Control<QListWidget>(Form1, "ListBox1");
 
     ClickRow(list, 0);
     EXPECT_EQ(window->SelectedRow(), 0);
@@ -209,7 +214,7 @@ TEST_F(MainWindow, SelectedRowKeepsItsStatusColourAndShowsItsInfo) {
     ExpectInfoPanel({"2", "Beta", "Mon, 01 June 2015", "http://beta.example/submit"});
 
     ClickRow(list, 2);
-    EXPECT_EQ(control<QLineEdit>("Edit3")->text(), "Mon, 01 June 2015");
+    EXPECT_EQ(Control<QLineEdit>(Form1, "Edit3")->text(), "Mon, 01 June 2015");
 }
 
 // What is on screen now (the window's backing store), unlike grab(), which paints afresh.
@@ -230,7 +235,7 @@ TEST_F(MainWindow, MarkAsDoneTurnsTheRowGreenAtOnce) {
     QTest::qWait(50);
     ASSERT_EQ(ShownRowColour(window, 1), Red);
 
-    QTest::mouseClick(control<QToolButton>("BitBtn6"), Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(Form1, "BitBtn6"), Qt::LeftButton);
     QTest::qWait(50);
     EXPECT_EQ(ShownRowColour(window, 1), Green);
     EXPECT_EQ(ShownRowColour(window, 0), Red);
@@ -240,9 +245,9 @@ TEST_F(MainWindow, ChangingCategoryRebuildsListAndClearsInfo) {
     WriteData(SampleSites());
     WriteSetting("log", "sitenumber", 1);
     TForm1 *window = OpenMainWindow();
-    ASSERT_EQ(control<QLineEdit>("Edit2")->text(), "Beta");
-    auto *categories = control<QComboBox>("ComboBox3");
-    auto *list = control<QListWidget>("ListBox1");
+    ASSERT_EQ(Control<QLineEdit>(Form1, "Edit2")->text(), "Beta");
+    auto *categories = Control<QComboBox>(Form1, "ComboBox3");
+    auto *list = Control<QListWidget>(Form1, "ListBox1");
 
     struct Case {
         int category;
@@ -256,12 +261,13 @@ TEST_F(MainWindow, ChangingCategoryRebuildsListAndClearsInfo) {
         for (int row = 0; row < list->count(); ++row)
             shown.append(list->item(row)->text());
         EXPECT_EQ(shown, c.names) << c.category;
-        EXPECT_EQ(control<QLabel>("Label1")->text(), QString("%1 Site(s)").arg(c.names.size()));
+        EXPECT_EQ(Control<QLabel>(Form1, "Label1")->text(),
+                  QString("%1 Site(s)").arg(c.names.size()));
         EXPECT_EQ(window->SelectedRow(), -1);
         ExpectInfoPanelEmpty();
         if (!c.names.isEmpty()) {
             ClickRow(list, 0);
-            EXPECT_EQ(control<QLineEdit>("Edit2")->text(), c.names.first());
+            EXPECT_EQ(Control<QLineEdit>(Form1, "Edit2")->text(), c.names.first());
         }
     }
 }
@@ -277,7 +283,7 @@ TEST_F(MainWindow, ChoosingProfileColoursRowsFromItsLog) {
     WriteSetting("log", "sitenumber", 0);
     TForm1 *window = OpenMainWindow();
     ASSERT_EQ(PaintedRowColour(window, 0), Green);
-    auto *profiles = control<QComboBox>("ComboBox2");
+    auto *profiles = Control<QComboBox>(Form1, "ComboBox2");
 
     ChooseWithKeys(profiles, 0);
     EXPECT_EQ(PaintedRowColour(window, 0), Red);
@@ -294,7 +300,7 @@ TEST_F(MainWindow, ChoosingProfileColoursRowsFromItsLog) {
 TEST_F(MainWindow, ProfileBoxIgnoresTyping) {
     WriteData(SampleSites(), SampleProfiles);
     OpenMainWindow();
-    auto *profiles = control<QComboBox>("ComboBox2");
+    auto *profiles = Control<QComboBox>(Form1, "ComboBox2");
     profiles->setFocus();
     QTest::keyClicks(profiles, "Bob");
     EXPECT_EQ(profiles->currentIndex(), -1);
@@ -305,13 +311,13 @@ TEST_F(MainWindow, ClosingSavesDataAndSettings) {
     CopyShippedSkins();
     TForm1 *window = OpenMainWindow();
 
-    ChooseWithKeys(control<QComboBox>("ComboBox3"), 2);
-    ClickRow(control<QListWidget>("ListBox1"), 2);
-    ChooseWithKeys(control<QComboBox>("ComboBox2"), 1);
-    QTest::mouseClick(control<QCheckBox>("CheckBox2"), Qt::LeftButton);
-    ChooseWithKeys(control<QComboBox>("ComboBox1"), 2);
+    ChooseWithKeys(Control<QComboBox>(Form1, "ComboBox3"), 2);
+    ClickRow(Control<QListWidget>(Form1, "ListBox1"), 2);
+    ChooseWithKeys(Control<QComboBox>(Form1, "ComboBox2"), 1);
+    QTest::mouseClick(Control<QCheckBox>(Form1, "CheckBox2"), Qt::LeftButton);
+    ChooseWithKeys(Control<QComboBox>(Form1, "ComboBox1"), 2);
     EXPECT_TRUE(qApp->styleSheet().contains("Ocean"));
-    QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(Form1, "Button2"), Qt::LeftButton);
     window->close();
 
     EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
@@ -378,7 +384,7 @@ TEST_F(MainWindow, EveryShippedSkinKeepsStatusColours) {
     CopyShippedSkins();
     WriteSetting("log", "sitenumber", 1);
     TForm1 *window = OpenMainWindow();
-    auto *skins = control<QComboBox>("ComboBox1");
+    auto *skins = Control<QComboBox>(Form1, "ComboBox1");
     ASSERT_GE(skins->count(), 3);
 
     QStringList sheets;
@@ -398,14 +404,14 @@ TEST_F(MainWindow, CommandButtonsOpenHelpAffiliatePageAndAbout) {
     WriteData(SampleSites());
     TForm1 *window = OpenMainWindow();
 
-    QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>("Button3"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(Form1, "Button1"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(Form1, "Button3"), Qt::LeftButton);
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(QDir(dir.path()).absoluteFilePath("Help/help.chm")));
     EXPECT_EQ(opened[1], QUrl(GetLink("affiliate")));
 
-    QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(Form1, "Button2"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(Form1, "Button2"), Qt::LeftButton);
     EXPECT_TRUE(Form3->isVisible());
     EXPECT_FALSE(Form3->isModal());
     EXPECT_TRUE(window->isEnabled());
@@ -420,7 +426,7 @@ TEST_F(MainWindow, HelpWithoutACHMViewerSaysWhatToInstallAndOpensTheHTMLGuide) {
     OpenMainWindow();
     refusedEndings = {"chm"};
 
-    QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(Form1, "Button1"), Qt::LeftButton);
 
     const QDir here(dir.path());
     EXPECT_EQ(opened,
@@ -477,14 +483,14 @@ TEST_F(MainWindow, SquareButtonsCarryTheirToolTips) {
         {"BitBtn1", "Go to Site"}, {"BitBtn2", "Previous Site"},   {"BitBtn3", "Next Site"},
         {"BitBtn4", "Fill"},       {"BitBtn5", "Fill Login Info"}, {"BitBtn6", "Mark as Done"}};
     for (const auto &[name, tip] : tips) {
-        auto *button = control<QToolButton>(name);
+        auto *button = Control<QToolButton>(Form1, name);
         EXPECT_EQ(button->toolTip(), tip);
         EXPECT_EQ(button->size(), QSize(50, 50)) << name;
         EXPECT_FALSE(button->icon().isNull()) << name;
     }
     EXPECT_EQ(window->minimumSize(), QSize(910, 600));
     EXPECT_EQ(window->windowTitle(), "Kelvane");
-    EXPECT_EQ(control<QLabel>("Label1")->text(), "0 Site(s)");
+    EXPECT_EQ(Control<QLabel>(Form1, "Label1")->text(), "0 Site(s)");
 }
 
 // "amber.QSS" is not listed: LoadSkin opens NAME.qss, and every listed skin loads.

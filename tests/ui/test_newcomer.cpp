@@ -4,6 +4,7 @@
 
 #include "app/demo.h"
 #include "editors/Site.h"
+#include "global/global.h"
 #include "main/forms.h"
 #include "main/main.h"
 #include "support/mainfixture.h"
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTest>
+#include <QWidget>
 
 namespace {
 
@@ -46,7 +48,7 @@ protected:
         return found;
     }
     void choose(const char *boxName, int index) const {
-        auto *box = mainControl<QComboBox>(boxName);
+        auto *box = Control<QComboBox>(Form1, boxName);
         box->setFocus();
         while (box->currentIndex() != index)
             QTest::keyClick(box, box->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
@@ -85,9 +87,9 @@ TEST_F(DemoTest, TheDemoProfileFillsEveryVariable) {
 
 TEST_F(DemoTest, NextSiteAndFillWriteEveryListedValueIntoEachDemoPage) {
     TForm1 *window = openSeeded();
-    EXPECT_EQ(mainControl<QComboBox>("ComboBox2")->currentText(), "Demo");
-    EXPECT_EQ(mainControl<QComboBox>("ComboBox3")->currentText(), "Website Directory");
-    EXPECT_TRUE(mainControl<QCheckBox>("CheckBox3")->isChecked()) << "Fill Choices";
+    EXPECT_EQ(Control<QComboBox>(Form1, "ComboBox2")->currentText(), "Demo");
+    EXPECT_EQ(Control<QComboBox>(Form1, "ComboBox3")->currentText(), "Website Directory");
+    EXPECT_TRUE(Control<QCheckBox>(Form1, "CheckBox3")->isChecked()) << "Fill Choices";
     Browser &browser = *window->browserPane()->browser();
 
     const QList<int> categories = {2, 5};
@@ -97,15 +99,15 @@ TEST_F(DemoTest, NextSiteAndFillWriteEveryListedValueIntoEachDemoPage) {
         const int rows = window->SiteList().count();
         EXPECT_GE(rows, 2) << "category " << category;
         for (int row = 0; row < rows; ++row) {
-            ASSERT_TRUE(loadAndWait(browser,
-                                    [&] {
-                                        QTest::mouseClick(mainControl<QAbstractButton>("BitBtn3"),
-                                                          Qt::LeftButton);
-                                    }))
+            ASSERT_TRUE(loadAndWait(
+                browser,
+                [&] {
+                    QTest::mouseClick(Control<QAbstractButton>(Form1, "BitBtn3"), Qt::LeftButton);
+                }))
                 << "Next Site, category " << category << " row " << row;
             const TStringsite &site = Sites[window->SelectedSite()];
             EXPECT_TRUE(site.url.startsWith("kelvane-demo:")) << site.url.toStdString();
-            QTest::mouseClick(mainControl<QAbstractButton>("BitBtn4"), Qt::LeftButton);
+            QTest::mouseClick(Control<QAbstractButton>(Form1, "BitBtn4"), Qt::LeftButton);
             const QStringList fields = SplitList(site.field);
             const QStringList values = SplitList(site.value);
             ASSERT_EQ(fields.size(), values.size()) << site.name.toStdString();
@@ -126,7 +128,7 @@ TEST_F(DemoTest, NextSiteAndFillWriteEveryListedValueIntoEachDemoPage) {
 TEST_F(DemoTest, TheDirectorysLoginPageTakesItsLoginData) {
     TForm1 *window = openSeeded();
     Browser &browser = *window->browserPane()->browser();
-    auto *next = mainControl<QAbstractButton>("BitBtn3");
+    auto *next = Control<QAbstractButton>(Form1, "BitBtn3");
     for (int step = 0; step < 2; ++step)
         ASSERT_TRUE(loadAndWait(browser, [&] { QTest::mouseClick(next, Qt::LeftButton); }));
     const TStringsite &directory = Sites[window->SelectedSite()];
@@ -136,7 +138,7 @@ TEST_F(DemoTest, TheDirectorysLoginPageTakesItsLoginData) {
         evalInPage(window->browserPane()->view(), "document.querySelector('a').click()");
     })) << "the page's own link to its login page";
     EXPECT_EQ(browser.LocationURL(), directory.loginurl);
-    QTest::mouseClick(mainControl<QAbstractButton>("BitBtn5"), Qt::LeftButton);
+    QTest::mouseClick(Control<QAbstractButton>(Form1, "BitBtn5"), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return fieldValue(directory.userfield) == directory.username; }, 10000));
     EXPECT_EQ(fieldValue(directory.passfield), directory.password);
@@ -155,8 +157,8 @@ TEST_F(DemoTest, EachDemoSiteHasItsOwnDomainKeyAndLogLine) {
     EXPECT_FALSE(DomainExists("kelvane-demo:another/page.html"))
         << "a new local site is no duplicate";
 
-    QTest::mouseClick(mainControl<QAbstractButton>("BitBtn8"), Qt::LeftButton);
-    QTest::mouseClick(mainControl<QAbstractButton>("BitBtn6"), Qt::LeftButton);
+    QTest::mouseClick(Control<QAbstractButton>(Form1, "BitBtn8"), Qt::LeftButton);
+    QTest::mouseClick(Control<QAbstractButton>(Form1, "BitBtn6"), Qt::LeftButton);
     QFile log("log/Demo.txt");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QStringList done = QString::fromLatin1(log.readAll())

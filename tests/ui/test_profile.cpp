@@ -1,11 +1,30 @@
-#include "test_commands_support.h"
+#include "editors/Profile.h"
+#include "editors/Site.h"
+#include "editors/mainlock.h"
+#include "editors/typinglimit.h"
+#include "global/datafiles.h"
+#include "global/global.h"
+#include "global/inifile.h"
+#include "main/forms.h"
+#include "main/main.h"
+#include "support/mainfixture.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QWidget>
 
 namespace {
 
-class ProfileEditorTest : public EditorsTest {
+class ProfileEditorTest : public WindowTest {
 protected:
     // Two sites, profiles Ann and Bob; Ann is selected and has submitted both.
     void StartWithAnn() {
@@ -13,15 +32,15 @@ protected:
               {MakeProfile("Ann"), MakeProfile("Bob")}, 0, 0);
         for (TStringsite &s : Sites)
             s.submitted = 45000;
-        WriteLog("log/Ann");
+        ::WriteLog("log/Ann");
         Form1->ComboBox2Change();
         ASSERT_EQ(Sites[0].submitted, 45000);
     }
 
     void AddNamed(const QString &name) {
-        Click(main()->Button4);
-        profile()->Edit19->setText(name);
-        Click(profile()->Button1);
+        Click(Control<QPushButton>(Form1, "Button4"));
+        Control<QLineEdit>(Form6, "Edit19")->setText(name);
+        Click(Control<QPushButton>(Form6, "Button1"));
     }
 
     static void MoveMouseOver(QWidget *widget) {
@@ -32,22 +51,23 @@ protected:
 
     QStringList ProfileBox() const {
         QStringList names;
-        for (int i = 0; i < main()->ComboBox2->count(); ++i)
-            names.append(main()->ComboBox2->itemText(i));
+        for (int i = 0; i < Control<QComboBox>(Form1, "ComboBox2")->count(); ++i)
+            names.append(Control<QComboBox>(Form1, "ComboBox2")->itemText(i));
         return names;
     }
 };
 
 TEST_F(ProfileEditorTest, AddCreatesTheLogSelectsTheProfileAndShowsEverySiteNeverSubmitted) {
     StartWithAnn();
-    Click(main()->Button4);
+    Click(Control<QPushButton>(Form1, "Button4"));
     EXPECT_EQ(Form6->windowTitle(), "Add Profile");
-    EXPECT_EQ(profile()->PageControl1->currentWidget(), profile()->TabSheet1);
-    EXPECT_TRUE(profile()->Edit19->isEnabled());
+    EXPECT_EQ(Control<QTabWidget>(Form6, "PageControl1")->currentWidget(),
+              Control<QWidget>(Form6, "TabSheet1"));
+    EXPECT_TRUE(Control<QLineEdit>(Form6, "Edit19")->isEnabled());
     EXPECT_FALSE(MainWindowEnabled());
-    profile()->Edit19->setText("Cy");
-    profile()->Edit1->setText("Cyril");
-    Click(profile()->Button1);
+    Control<QLineEdit>(Form6, "Edit19")->setText("Cy");
+    Control<QLineEdit>(Form6, "Edit1")->setText("Cyril");
+    Click(Control<QPushButton>(Form6, "Button1"));
 
     EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join(";").toStdString();
     EXPECT_FALSE(Form6->isVisible());
@@ -57,7 +77,7 @@ TEST_F(ProfileEditorTest, AddCreatesTheLogSelectsTheProfileAndShowsEverySiteNeve
     EXPECT_EQ(Profiles[2].firstname, "Cyril");
     EXPECT_EQ(Profiles[2].url, "http://");
     EXPECT_EQ(ProfileBox(), (QStringList{"Ann", "Bob", "Cy"}));
-    EXPECT_EQ(main()->ComboBox2->currentIndex(), 2);
+    EXPECT_EQ(Control<QComboBox>(Form1, "ComboBox2")->currentIndex(), 2);
     const QString log = LogOf("Cy");
     EXPECT_TRUE(log.contains("one.example=0")) << log.toStdString();
     EXPECT_TRUE(log.contains("two.example=0")) << log.toStdString();
@@ -84,17 +104,19 @@ TEST_F(ProfileEditorTest, SaveRefusesNamesItCannotKeep) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         reporter.clear();
-        Click(main()->Button4);
-        profile()->PageControl1->setCurrentWidget(profile()->TabSheet3);
-        profile()->Edit19->setText(c.name);
-        Click(profile()->Button1);
+        Click(Control<QPushButton>(Form1, "Button4"));
+        Control<QTabWidget>(Form6, "PageControl1")
+            ->setCurrentWidget(Control<QWidget>(Form6, "TabSheet3"));
+        Control<QLineEdit>(Form6, "Edit19")->setText(c.name);
+        Click(Control<QPushButton>(Form6, "Button1"));
         ASSERT_EQ(reporter.entries.size(), 1);
         EXPECT_TRUE(reporter.entries[0].text.startsWith(c.message))
             << reporter.entries[0].text.toStdString();
         EXPECT_TRUE(Form6->isVisible());
-        EXPECT_EQ(profile()->PageControl1->currentWidget(), profile()->TabSheet1);
+        EXPECT_EQ(Control<QTabWidget>(Form6, "PageControl1")->currentWidget(),
+                  Control<QWidget>(Form6, "TabSheet1"));
         EXPECT_EQ(Profiles.size(), 2);
-        Click(profile()->Button2);
+        Click(Control<QPushButton>(Form6, "Button2"));
     }
     EXPECT_EQ(QDir("log").entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::AllDirs).size(), 2);
     EXPECT_FALSE(QFile::exists("escape.txt"));
@@ -110,25 +132,26 @@ TEST_F(ProfileEditorTest, TextTheCodePageCannotHoldIsRefused) {
     StartWithAnn();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.box);
-        Click(main()->Button4);
-        profile()->Edit19->setText("Plain");
+        Click(Control<QPushButton>(Form1, "Button4"));
+        Control<QLineEdit>(Form6, "Edit19")->setText("Plain");
         QWidget *box = Form6->findChild<QWidget *>(c.box);
         const QString text = QString::fromUtf8("ok \u6587");
         if (auto *edit = qobject_cast<QLineEdit *>(box))
             edit->setText(text);
         else
             qobject_cast<QPlainTextEdit *>(box)->setPlainText(text);
-        profile()->PageControl1->setCurrentWidget(profile()->TabSheet3);
+        Control<QTabWidget>(Form6, "PageControl1")
+            ->setCurrentWidget(Control<QWidget>(Form6, "TabSheet3"));
         reporter.clear();
-        Click(profile()->Button1);
+        Click(Control<QPushButton>(Form6, "Button1"));
         ASSERT_EQ(reporter.entries.size(), 1);
         EXPECT_TRUE(reporter.entries[0].text.startsWith(
             QString(c.caption) + QString::fromUtf8(" holds \"\u6587\" (U+6587)")))
             << reporter.entries[0].text.toStdString();
         EXPECT_TRUE(Form6->isVisible());
-        EXPECT_TRUE(profile()->PageControl1->currentWidget()->isAncestorOf(box));
+        EXPECT_TRUE(Control<QTabWidget>(Form6, "PageControl1")->currentWidget()->isAncestorOf(box));
         EXPECT_EQ(Profiles.size(), 2);
-        Click(profile()->Button2);
+        Click(Control<QPushButton>(Form6, "Button2"));
     }
     EXPECT_EQ(QDir("log").entryList(QDir::Files).size(), 2);
 }
@@ -143,34 +166,35 @@ TEST_F(ProfileEditorTest, SameNameInOtherCaseIsAnotherProfile) {
 
 TEST_F(ProfileEditorTest, EditKeepsThePlaceAndTheLog) {
     StartWithAnn();
-    main()->ComboBox2->setCurrentIndex(1);
+    Control<QComboBox>(Form1, "ComboBox2")->setCurrentIndex(1);
     const QString bobLog = LogOf("Bob");
-    Click(main()->Button5);
+    Click(Control<QPushButton>(Form1, "Button5"));
     EXPECT_EQ(Form6->windowTitle(), "Edit Profile");
-    EXPECT_EQ(profile()->PageControl1->currentWidget(), profile()->TabSheet2);
-    EXPECT_FALSE(profile()->Edit19->isEnabled());
-    EXPECT_EQ(profile()->Edit19->text(), "Bob");
-    EXPECT_EQ(profile()->Edit1->text(), "Bob first");
-    EXPECT_EQ(profile()->Edit4->text(), "bob@example.org");
-    profile()->Edit13->setText("Bob's site");
-    profile()->Memo4->setPlainText("line one\nline two");
-    Click(profile()->Button1);
+    EXPECT_EQ(Control<QTabWidget>(Form6, "PageControl1")->currentWidget(),
+              Control<QWidget>(Form6, "TabSheet2"));
+    EXPECT_FALSE(Control<QLineEdit>(Form6, "Edit19")->isEnabled());
+    EXPECT_EQ(Control<QLineEdit>(Form6, "Edit19")->text(), "Bob");
+    EXPECT_EQ(Control<QLineEdit>(Form6, "Edit1")->text(), "Bob first");
+    EXPECT_EQ(Control<QLineEdit>(Form6, "Edit4")->text(), "bob@example.org");
+    Control<QLineEdit>(Form6, "Edit13")->setText("Bob's site");
+    Control<LimitedMemo>(Form6, "Memo4")->setPlainText("line one\nline two");
+    Click(Control<QPushButton>(Form6, "Button1"));
 
     EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join(";").toStdString();
     EXPECT_EQ(Profiles[1].title, "Bob's site");
     EXPECT_EQ(Profiles[1].longdesc, "line one\nline two");
     EXPECT_EQ(Profiles[1].firstname, "Bob first");
     EXPECT_EQ(ProfileBox(), (QStringList{"Ann", "Bob"}));
-    EXPECT_EQ(main()->ComboBox2->currentIndex(), 1);
+    EXPECT_EQ(Control<QComboBox>(Form1, "ComboBox2")->currentIndex(), 1);
     EXPECT_EQ(LogOf("Bob"), bobLog);
 }
 
 TEST_F(ProfileEditorTest, EditToAnotherProfilesNameIsRefused) {
     StartWithAnn();
-    main()->ComboBox2->setCurrentIndex(1);
-    Click(main()->Button5);
-    profile()->Edit19->setText("Ann");
-    Click(profile()->Button1);
+    Control<QComboBox>(Form1, "ComboBox2")->setCurrentIndex(1);
+    Click(Control<QPushButton>(Form1, "Button5"));
+    Control<QLineEdit>(Form6, "Edit19")->setText("Ann");
+    Click(Control<QPushButton>(Form6, "Button1"));
     EXPECT_EQ(reporter.texts(), QStringList{"Profile name Already Exists"});
     EXPECT_EQ(Profiles[1].profilename, "Bob");
     EXPECT_TRUE(Form6->isVisible());
@@ -178,60 +202,63 @@ TEST_F(ProfileEditorTest, EditToAnotherProfilesNameIsRefused) {
 
 TEST_F(ProfileEditorTest, RenameIsKeptAfterCancelAndBackAtTheNextStart) {
     StartWithAnn();
-    Click(main()->Button4);
+    Click(Control<QPushButton>(Form1, "Button4"));
     reporter.promptAnswers = {QString(), QString(21, QChar('x')), QString("Nickname")};
-    Click(profile()->Label21);
+    Click(Control<QLabel>(Form6, "Label21"));
     EXPECT_EQ(reporter.prompts.first(), "Change Variable Name|New Variable Name|Additional1");
     EXPECT_EQ(reporter.prompts.size(), 3) << "empty and 21 characters are asked again";
-    EXPECT_EQ(profile()->Label21->text(), "Nickname:");
+    EXPECT_EQ(Control<QLabel>(Form6, "Label21")->text(), "Nickname:");
     EXPECT_EQ(Form5->AdditionalCaption(1), "Nickname");
-    Click(profile()->Button2);
+    Click(Control<QPushButton>(Form6, "Button2"));
     EXPECT_EQ(IniFile().ReadString("additional", "additional1", ""), "Nickname");
     EXPECT_EQ(IniFile().ReadString("additional", "additional5", ""), "Additional5");
 
     Restart();
-    EXPECT_EQ(profile()->Label21->text(), "Nickname:");
-    EXPECT_EQ(profile()->Label22->text(), "Additional2:");
+    EXPECT_EQ(Control<QLabel>(Form6, "Label21")->text(), "Nickname:");
+    EXPECT_EQ(Control<QLabel>(Form6, "Label22")->text(), "Additional2:");
     EXPECT_EQ(Form5->AdditionalCaption(1), "Nickname");
 }
 
 TEST_F(ProfileEditorTest, CancelledPromptKeepsTheName) {
     StartWithAnn();
-    Click(main()->Button4);
-    Click(profile()->Label31);
-    EXPECT_EQ(profile()->Label31->text(), "Additional5:");
+    Click(Control<QPushButton>(Form1, "Button4"));
+    Click(Control<QLabel>(Form6, "Label31"));
+    EXPECT_EQ(Control<QLabel>(Form6, "Label31")->text(), "Additional5:");
     EXPECT_EQ(Form5->AdditionalCaption(5), "Additional5");
 }
 
 TEST_F(ProfileEditorTest, CaptionsTurnBoldUnderTheMouseAndBackOverTheTab) {
     StartWithAnn();
-    Click(main()->Button4);
-    profile()->PageControl1->setCurrentWidget(profile()->TabSheet4);
-    EXPECT_EQ(profile()->Label21->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(profile()->Label21->toolTip(), "Click to Edit Variable Name");
-    EXPECT_FALSE(profile()->Label21->font().bold());
-    MoveMouseOver(profile()->Label21);
-    MoveMouseOver(profile()->Label30);
-    EXPECT_TRUE(profile()->Label21->font().bold()) << "leaving a caption keeps it bold";
-    EXPECT_TRUE(profile()->Label30->font().bold());
-    EXPECT_FALSE(profile()->Label22->font().bold());
-    MoveMouseOver(profile()->TabSheet4);
-    for (QLabel *caption : {profile()->Label21, profile()->Label22, profile()->Label28,
-                            profile()->Label30, profile()->Label31})
+    Click(Control<QPushButton>(Form1, "Button4"));
+    Control<QTabWidget>(Form6, "PageControl1")
+        ->setCurrentWidget(Control<QWidget>(Form6, "TabSheet4"));
+    EXPECT_EQ(Control<QLabel>(Form6, "Label21")->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(Control<QLabel>(Form6, "Label21")->toolTip(), "Click to Edit Variable Name");
+    EXPECT_FALSE(Control<QLabel>(Form6, "Label21")->font().bold());
+    MoveMouseOver(Control<QLabel>(Form6, "Label21"));
+    MoveMouseOver(Control<QLabel>(Form6, "Label30"));
+    EXPECT_TRUE(Control<QLabel>(Form6, "Label21")->font().bold())
+        << "leaving a caption keeps it bold";
+    EXPECT_TRUE(Control<QLabel>(Form6, "Label30")->font().bold());
+    EXPECT_FALSE(Control<QLabel>(Form6, "Label22")->font().bold());
+    MoveMouseOver(Control<QWidget>(Form6, "TabSheet4"));
+    for (QLabel *caption : {Control<QLabel>(Form6, "Label21"), Control<QLabel>(Form6, "Label22"),
+                            Control<QLabel>(Form6, "Label28"), Control<QLabel>(Form6, "Label30"),
+                            Control<QLabel>(Form6, "Label31")})
         EXPECT_FALSE(caption->font().bold()) << caption->objectName().toStdString();
 }
 
 TEST_F(ProfileEditorTest, CountersFollowTheirBoxes) {
     StartWithAnn();
-    Click(main()->Button4);
-    QTest::keyClicks(profile()->Memo5, "abcde");
-    EXPECT_EQ(profile()->Label32->text(), "(5/1020 chars)");
-    profile()->Memo6->setPlainText("a\nb");
-    EXPECT_EQ(profile()->Label33->text(), "(4/1020 chars)");
-    profile()->Memo3->setPlainText("ab\ncd");
-    EXPECT_EQ(profile()->Label26->text(), "6 Character(s)");
-    profile()->Memo4->setPlainText(QString(10300, QChar('z')));
-    EXPECT_EQ(profile()->Label27->text(), "10300 Character(s)");
+    Click(Control<QPushButton>(Form1, "Button4"));
+    QTest::keyClicks(Control<LimitedMemo>(Form6, "Memo5"), "abcde");
+    EXPECT_EQ(Control<QLabel>(Form6, "Label32")->text(), "(5/1020 chars)");
+    Control<LimitedMemo>(Form6, "Memo6")->setPlainText("a\nb");
+    EXPECT_EQ(Control<QLabel>(Form6, "Label33")->text(), "(4/1020 chars)");
+    Control<LimitedMemo>(Form6, "Memo3")->setPlainText("ab\ncd");
+    EXPECT_EQ(Control<QLabel>(Form6, "Label26")->text(), "6 Character(s)");
+    Control<LimitedMemo>(Form6, "Memo4")->setPlainText(QString(10300, QChar('z')));
+    EXPECT_EQ(Control<QLabel>(Form6, "Label27")->text(), "10300 Character(s)");
 }
 
 TEST_F(ProfileEditorTest, TypingIsHeldToWhatTheRecordStores) {
@@ -242,41 +269,43 @@ TEST_F(ProfileEditorTest, TypingIsHeldToWhatTheRecordStores) {
     const Case cases[] = {
         {"Edit19", 30}, {"Edit8", 10}, {"Edit23", 32}, {"Edit27", 64}, {"Edit1", 50}};
     StartWithAnn();
-    Click(main()->Button4);
+    Click(Control<QPushButton>(Form1, "Button4"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.box);
         auto *box = Form6->findChild<QLineEdit *>(c.box);
         ASSERT_NE(box, nullptr);
-        profile()->PageControl1->setCurrentWidget(box->parentWidget());
+        Control<QTabWidget>(Form6, "PageControl1")->setCurrentWidget(box->parentWidget());
         box->clear();
         QTest::keyClicks(box, QString(c.limit + 5, QChar('k')));
         EXPECT_EQ(box->text().size(), c.limit);
     }
-    profile()->Memo1->setPlainText(QString(254, QChar('a')));
-    profile()->Memo1->moveCursor(QTextCursor::End);
-    QTest::keyClick(profile()->Memo1, Qt::Key_Return);
-    EXPECT_EQ(profile()->Memo1->toPlainText().size(), 254) << "a line break needs two";
+    Control<LimitedMemo>(Form6, "Memo1")->setPlainText(QString(254, QChar('a')));
+    Control<LimitedMemo>(Form6, "Memo1")->moveCursor(QTextCursor::End);
+    QTest::keyClick(Control<LimitedMemo>(Form6, "Memo1"), Qt::Key_Return);
+    EXPECT_EQ(Control<LimitedMemo>(Form6, "Memo1")->toPlainText().size(), 254)
+        << "a line break needs two";
 }
 
 TEST_F(ProfileEditorTest, OnlyTheFifthAdditionalBoxSelectsAllOnASingleClick) {
     StartWithAnn();
-    Click(main()->Button4);
-    profile()->PageControl1->setCurrentWidget(profile()->TabSheet4);
-    profile()->Memo5->setPlainText("fourth text");
-    profile()->Memo6->setPlainText("fifth text");
-    QTest::mouseClick(profile()->Memo6->viewport(), Qt::LeftButton);
-    EXPECT_EQ(profile()->Memo6->textCursor().selectedText(), "fifth text");
-    QTest::mouseClick(profile()->Memo5->viewport(), Qt::LeftButton);
-    EXPECT_FALSE(profile()->Memo5->textCursor().hasSelection());
-    QTest::mouseDClick(profile()->Memo5->viewport(), Qt::LeftButton);
-    EXPECT_EQ(profile()->Memo5->textCursor().selectedText(), "fourth text");
+    Click(Control<QPushButton>(Form1, "Button4"));
+    Control<QTabWidget>(Form6, "PageControl1")
+        ->setCurrentWidget(Control<QWidget>(Form6, "TabSheet4"));
+    Control<LimitedMemo>(Form6, "Memo5")->setPlainText("fourth text");
+    Control<LimitedMemo>(Form6, "Memo6")->setPlainText("fifth text");
+    QTest::mouseClick(Control<LimitedMemo>(Form6, "Memo6")->viewport(), Qt::LeftButton);
+    EXPECT_EQ(Control<LimitedMemo>(Form6, "Memo6")->textCursor().selectedText(), "fifth text");
+    QTest::mouseClick(Control<LimitedMemo>(Form6, "Memo5")->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(Control<LimitedMemo>(Form6, "Memo5")->textCursor().hasSelection());
+    QTest::mouseDClick(Control<LimitedMemo>(Form6, "Memo5")->viewport(), Qt::LeftButton);
+    EXPECT_EQ(Control<LimitedMemo>(Form6, "Memo5")->textCursor().selectedText(), "fourth text");
 }
 
 TEST_F(ProfileEditorTest, UnwritableSettingsAreReportedAndTheEditorClosesAnyway) {
     StartWithAnn();
-    Click(main()->Button4);
+    Click(Control<QPushButton>(Form1, "Button4"));
     SetSettingsPath(dir.file("missing/folder/kelvane.ini"));
-    Click(profile()->Button2);
+    Click(Control<QPushButton>(Form6, "Button2"));
     EXPECT_FALSE(Form6->isVisible());
     ASSERT_EQ(reporter.entries.size(), 1);
     EXPECT_EQ(reporter.entries[0].kind, ReportKind::Error);

@@ -1,27 +1,45 @@
-#include "test_commands_support.h"
+#include "editors/Site.h"
+#include "editors/mainlock.h"
+#include "editors/parser.h"
+#include "editors/typinglimit.h"
+#include "global/global.h"
+#include "global/inifile.h"
+#include "main/forms.h"
+#include "main/main.h"
+#include "support/mainfixture.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QToolButton>
+#include <QWidget>
 
 namespace {
 
 const QString Existing = QStringLiteral("http://example.com/submit");
 
-class SiteEditorTest : public EditorsTest {
+class SiteEditorTest : public WindowTest {
 protected:
     void StartWithOneSite() { Start({MakeSite("Example", Existing)}, {MakeProfile("Ann")}); }
 
-    void OpenAdd() { Click(main()->Button7); }
+    void OpenAdd() { Click(Control<QPushButton>(Form1, "Button7")); }
 
     void FillAndSave(const QString &name, const QString &url, const QString &fields = {},
                      const QString &values = {}) {
-        site()->Edit1->setText(name);
-        site()->Edit2->setText(url);
-        site()->Memo1->setPlainText(fields);
-        site()->Memo2->setPlainText(values);
-        Click(site()->Button1);
+        Control<QLineEdit>(Form5, "Edit1")->setText(name);
+        Control<QLineEdit>(Form5, "Edit2")->setText(url);
+        Control<LimitedMemo>(Form5, "Memo1")->setPlainText(fields);
+        Control<LimitedMemo>(Form5, "Memo2")->setPlainText(values);
+        Click(Control<QPushButton>(Form5, "Button1"));
     }
 
     QToolButton *TokenItem(const char *name) const {
@@ -29,7 +47,7 @@ protected:
     }
 
     void OpenTokenMenu() {
-        QWidget *viewport = site()->Memo2->viewport();
+        QWidget *viewport = Control<LimitedMemo>(Form5, "Memo2")->viewport();
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
                                 viewport->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(viewport, &event);
@@ -42,13 +60,14 @@ TEST_F(SiteEditorTest, AddOpensWithTheShownCategoryAndLocksTheMainWindow) {
     OpenAdd();
     EXPECT_TRUE(Form5->isVisible());
     EXPECT_EQ(Form5->windowTitle(), "Add Site");
-    EXPECT_EQ(site()->ComboBox1->currentText(), "Ping Server");
-    EXPECT_EQ(site()->Edit2->text(), "http://");
-    EXPECT_EQ(site()->Edit8->text(), "0");
+    EXPECT_EQ(Control<QComboBox>(Form5, "ComboBox1")->currentText(), "Ping Server");
+    EXPECT_EQ(Control<QLineEdit>(Form5, "Edit2")->text(), "http://");
+    EXPECT_EQ(Control<QLineEdit>(Form5, "Edit8")->text(), "0");
     EXPECT_FALSE(MainWindowEnabled());
-    EXPECT_TRUE(site()->Button1->isEnabled()) << "the editor itself stays usable";
+    EXPECT_TRUE(Control<QPushButton>(Form5, "Button1")->isEnabled())
+        << "the editor itself stays usable";
 
-    Click(site()->Button2);
+    Click(Control<QPushButton>(Form5, "Button2"));
     EXPECT_FALSE(Form5->isVisible());
     EXPECT_TRUE(MainWindowEnabled());
 }
@@ -89,7 +108,7 @@ TEST_F(SiteEditorTest, SaveChecksInOrderAndKeepsTheEditorOpen) {
         EXPECT_EQ(reporter.texts(), QStringList{c.message});
         EXPECT_TRUE(Form5->isVisible());
         EXPECT_EQ(Sites.size(), 1);
-        Click(site()->Button2);
+        Click(Control<QPushButton>(Form5, "Button2"));
     }
 }
 
@@ -122,7 +141,7 @@ TEST_F(SiteEditorTest, SaveAcceptsWhatOnlyLooksEmptyOrDuplicate) {
 TEST_F(SiteEditorTest, AddStoresEveryBoxAndListsTheSiteWhenItsCategoryIsShown) {
     StartWithOneSite();
     OpenAdd();
-    site()->Edit8->setText("7");
+    Control<QLineEdit>(Form5, "Edit8")->setText("7");
     FillAndSave("New", "http://new.example/form", "|q|", "|Email|");
     ASSERT_EQ(Sites.size(), 2);
     const TStringsite &added = Sites.last();
@@ -134,19 +153,19 @@ TEST_F(SiteEditorTest, AddStoresEveryBoxAndListsTheSiteWhenItsCategoryIsShown) {
     EXPECT_EQ(added.loginurl, "http://") << "the untouched Login URL box keeps its first text";
     EXPECT_EQ(ListRows(), (QStringList{"Example", "New"}));
     EXPECT_EQ(CategoryView, (QList<qint32>{0, 1}));
-    EXPECT_EQ(main()->Label1->text(), "2 Site(s)");
+    EXPECT_EQ(Control<QLabel>(Form1, "Label1")->text(), "2 Site(s)");
     EXPECT_TRUE(LogOf("Ann").contains("new.example=0"));
 }
 
 TEST_F(SiteEditorTest, NewSiteOfAnotherCategoryReachesEveryLogButNotTheList) {
     Start({MakeSite("Example", Existing)}, {MakeProfile("Ann"), MakeProfile("Bob")});
     OpenAdd();
-    site()->ComboBox1->setCurrentIndex(2);
+    Control<QComboBox>(Form5, "ComboBox1")->setCurrentIndex(2);
     FillAndSave("Dir", "http://dir.example/add");
     ASSERT_EQ(Sites.size(), 2);
     EXPECT_EQ(Sites.last().category, 2);
     EXPECT_EQ(ListRows(), QStringList{"Example"});
-    EXPECT_EQ(main()->Label1->text(), "1 Site(s)");
+    EXPECT_EQ(Control<QLabel>(Form1, "Label1")->text(), "1 Site(s)");
     for (const QString &name : {QStringLiteral("Ann"), QStringLiteral("Bob")})
         EXPECT_TRUE(LogOf(name).contains("dir.example=0")) << name.toStdString();
 }
@@ -165,9 +184,9 @@ TEST_F(SiteEditorTest, TextTooLongForTheDataFileIsRefusedNotCut) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.box);
         OpenAdd();
-        site()->CheckBox1->setChecked(true);
-        site()->Edit1->setText("Long");
-        site()->Edit2->setText("http://long.example/");
+        Control<QCheckBox>(Form5, "CheckBox1")->setChecked(true);
+        Control<QLineEdit>(Form5, "Edit1")->setText("Long");
+        Control<QLineEdit>(Form5, "Edit2")->setText("http://long.example/");
         QWidget *box = Form5->findChild<QWidget *>(c.box);
         QString text = QString(c.length, QChar('x'));
         if (auto *edit = qobject_cast<QLineEdit *>(box)) {
@@ -180,18 +199,20 @@ TEST_F(SiteEditorTest, TextTooLongForTheDataFileIsRefusedNotCut) {
             text = "|" + text.mid(2) + "|";
             auto *memo = qobject_cast<QPlainTextEdit *>(box);
             memo->setPlainText(text);
-            QPlainTextEdit *other = memo == site()->Memo1 ? site()->Memo2 : site()->Memo1;
+            QPlainTextEdit *other = memo == Control<LimitedMemo>(Form5, "Memo1")
+                                        ? Control<LimitedMemo>(Form5, "Memo2")
+                                        : Control<LimitedMemo>(Form5, "Memo1");
             other->setPlainText("|x|");
         }
         reporter.clear();
-        Click(site()->Button1);
+        Click(Control<QPushButton>(Form5, "Button1"));
         ASSERT_EQ(reporter.entries.size(), 1);
         EXPECT_EQ(reporter.entries[0].kind, ReportKind::Error);
         EXPECT_TRUE(reporter.entries[0].text.startsWith(c.what))
             << reporter.entries[0].text.toStdString();
         EXPECT_TRUE(Form5->isVisible());
         EXPECT_EQ(Sites.size(), 1);
-        Click(site()->Button2);
+        Click(Control<QPushButton>(Form5, "Button2"));
     }
 }
 
@@ -208,13 +229,13 @@ TEST_F(SiteEditorTest, TextTheCodePageCannotHoldIsRefused) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         OpenAdd();
-        site()->CheckBox1->setChecked(true);
-        site()->Edit1->setText("Plain");
-        site()->Edit2->setText("http://plain.example/");
+        Control<QCheckBox>(Form5, "CheckBox1")->setChecked(true);
+        Control<QLineEdit>(Form5, "Edit1")->setText("Plain");
+        Control<QLineEdit>(Form5, "Edit2")->setText("http://plain.example/");
         QLineEdit *box = site()->*c.box;
         box->setText(box->text() + QString::fromUtf8("\u4e2d\u6587"));
         reporter.clear();
-        Click(site()->Button1);
+        Click(Control<QPushButton>(Form5, "Button1"));
         ASSERT_EQ(reporter.entries.size(), 1);
         EXPECT_EQ(reporter.entries[0].kind, ReportKind::Error);
         const QString text = reporter.entries[0].text;
@@ -225,47 +246,49 @@ TEST_F(SiteEditorTest, TextTheCodePageCannotHoldIsRefused) {
         EXPECT_TRUE(Form5->isVisible());
         EXPECT_EQ(Form5->focusWidget(), box);
         EXPECT_EQ(Sites.size(), 1);
-        Click(site()->Button2);
+        Click(Control<QPushButton>(Form5, "Button2"));
     }
 }
 
 TEST_F(SiteEditorTest, TypingIsHeldToTheLimitsButProgramTextIsNot) {
     StartWithOneSite();
     OpenAdd();
-    site()->Edit1->setFocus();
-    QTest::keyClicks(site()->Edit1, QString(35, QChar('n')));
-    EXPECT_EQ(site()->Edit1->text().size(), 30);
+    Control<QLineEdit>(Form5, "Edit1")->setFocus();
+    QTest::keyClicks(Control<QLineEdit>(Form5, "Edit1"), QString(35, QChar('n')));
+    EXPECT_EQ(Control<QLineEdit>(Form5, "Edit1")->text().size(), 30);
 
-    site()->Edit1->setText(QString(40, QChar('m')));
-    QTest::keyClick(site()->Edit1, Qt::Key_Backspace);
-    EXPECT_EQ(site()->Edit1->text().size(), 39) << "an over-long text can still be shortened";
+    Control<QLineEdit>(Form5, "Edit1")->setText(QString(40, QChar('m')));
+    QTest::keyClick(Control<QLineEdit>(Form5, "Edit1"), Qt::Key_Backspace);
+    EXPECT_EQ(Control<QLineEdit>(Form5, "Edit1")->text().size(), 39)
+        << "an over-long text can still be shortened";
 
-    site()->Memo1->setPlainText(QString(509, QChar('f')));
-    site()->Memo1->moveCursor(QTextCursor::End);
-    QTest::keyClicks(site()->Memo1, "abc");
-    EXPECT_EQ(site()->Memo1->toPlainText().size(), 510);
-    EXPECT_EQ(site()->Label11->text(), "(510/510 chars)");
-    QTest::keyClick(site()->Memo1, Qt::Key_Return);
-    EXPECT_EQ(site()->Memo1->toPlainText().size(), 510);
+    Control<LimitedMemo>(Form5, "Memo1")->setPlainText(QString(509, QChar('f')));
+    Control<LimitedMemo>(Form5, "Memo1")->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Control<LimitedMemo>(Form5, "Memo1"), "abc");
+    EXPECT_EQ(Control<LimitedMemo>(Form5, "Memo1")->toPlainText().size(), 510);
+    EXPECT_EQ(Control<QLabel>(Form5, "Label11")->text(), "(510/510 chars)");
+    QTest::keyClick(Control<LimitedMemo>(Form5, "Memo1"), Qt::Key_Return);
+    EXPECT_EQ(Control<LimitedMemo>(Form5, "Memo1")->toPlainText().size(), 510);
 
-    site()->Memo2->setPlainText(QString(1017, QChar('v')));
-    site()->Memo2->moveCursor(QTextCursor::End);
+    Control<LimitedMemo>(Form5, "Memo2")->setPlainText(QString(1017, QChar('v')));
+    Control<LimitedMemo>(Form5, "Memo2")->moveCursor(QTextCursor::End);
     QApplication::clipboard()->setText("abcdef");
-    QTest::keyClick(site()->Memo2, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(site()->Memo2->toPlainText(), QString(1017, QChar('v')) + "abc")
+    QTest::keyClick(Control<LimitedMemo>(Form5, "Memo2"), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Control<LimitedMemo>(Form5, "Memo2")->toPlainText(),
+              QString(1017, QChar('v')) + "abc")
         << "a paste is cut to the room left";
 
     // A one-line box keeps as much of a paste as fits, by keyboard and by its menu.
     for (const bool byMenu : {false, true}) {
         SCOPED_TRACE(byMenu ? "menu" : "keyboard");
-        site()->Edit1->setText(QString(26, QChar('n')));
-        site()->Edit1->setFocus();
-        site()->Edit1->setSelection(0, 2);
+        Control<QLineEdit>(Form5, "Edit1")->setText(QString(26, QChar('n')));
+        Control<QLineEdit>(Form5, "Edit1")->setFocus();
+        Control<QLineEdit>(Form5, "Edit1")->setSelection(0, 2);
         QApplication::clipboard()->setText("123456789");
         if (byMenu) {
             QContextMenuEvent ask(QContextMenuEvent::Keyboard, QPoint(5, 5),
-                                  site()->Edit1->mapToGlobal(QPoint(5, 5)));
-            QApplication::sendEvent(site()->Edit1, &ask);
+                                  Control<QLineEdit>(Form5, "Edit1")->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(Control<QLineEdit>(Form5, "Edit1"), &ask);
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             ASSERT_NE(menu, nullptr);
             QAction *paste = nullptr;
@@ -276,66 +299,69 @@ TEST_F(SiteEditorTest, TypingIsHeldToTheLimitsButProgramTextIsNot) {
             paste->trigger();
             menu->close();
         } else {
-            QTest::keyClick(site()->Edit1, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(Control<QLineEdit>(Form5, "Edit1"), Qt::Key_V, Qt::ControlModifier);
         }
-        EXPECT_EQ(site()->Edit1->text(), "123456" + QString(24, QChar('n')));
+        EXPECT_EQ(Control<QLineEdit>(Form5, "Edit1")->text(), "123456" + QString(24, QChar('n')));
     }
 
-    QTest::keyClicks(site()->Edit8, "1a2");
-    EXPECT_EQ(site()->Edit8->text(), "012") << "Submit Every takes digits only";
+    QTest::keyClicks(Control<QLineEdit>(Form5, "Edit8"), "1a2");
+    EXPECT_EQ(Control<QLineEdit>(Form5, "Edit8")->text(), "012")
+        << "Submit Every takes digits only";
 }
 
 TEST_F(SiteEditorTest, CountersCountALineBreakAsTwo) {
     StartWithOneSite();
     OpenAdd();
-    site()->Memo1->setPlainText("ab\ncd");
-    EXPECT_EQ(site()->Label11->text(), "(6/510 chars)");
-    site()->Memo2->setPlainText(QString(1100, QChar('v')));
-    EXPECT_EQ(site()->Label12->text(), "(1100/1020 chars)");
-    site()->Memo2->clear();
-    EXPECT_EQ(site()->Label12->text(), "(0/1020 chars)");
+    Control<LimitedMemo>(Form5, "Memo1")->setPlainText("ab\ncd");
+    EXPECT_EQ(Control<QLabel>(Form5, "Label11")->text(), "(6/510 chars)");
+    Control<LimitedMemo>(Form5, "Memo2")->setPlainText(QString(1100, QChar('v')));
+    EXPECT_EQ(Control<QLabel>(Form5, "Label12")->text(), "(1100/1020 chars)");
+    Control<LimitedMemo>(Form5, "Memo2")->clear();
+    EXPECT_EQ(Control<QLabel>(Form5, "Label12")->text(), "(0/1020 chars)");
 }
 
 TEST_F(SiteEditorTest, LoginCheckBoxEnablesAndClearsTheLoginBoxes) {
     StartWithOneSite();
     OpenAdd();
-    QList<QLineEdit *> boxes = {site()->Edit7, site()->Edit5, site()->Edit6, site()->Edit3,
-                                site()->Edit4};
-    Click(site()->CheckBox1);
+    QList<QLineEdit *> boxes = {
+        Control<QLineEdit>(Form5, "Edit7"), Control<QLineEdit>(Form5, "Edit5"),
+        Control<QLineEdit>(Form5, "Edit6"), Control<QLineEdit>(Form5, "Edit3"),
+        Control<QLineEdit>(Form5, "Edit4")};
+    Click(Control<QCheckBox>(Form5, "CheckBox1"));
     for (QLineEdit *box : boxes)
         EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
-    EXPECT_TRUE(site()->Label8->isEnabled());
-    EXPECT_EQ(site()->Edit7->text(), "http://");
-    site()->Edit7->setText("http://example.com/login");
-    site()->Edit5->setText("user");
-    site()->Edit4->setText("secret");
-    Click(site()->CheckBox1);
+    EXPECT_TRUE(Control<QLabel>(Form5, "Label8")->isEnabled());
+    EXPECT_EQ(Control<QLineEdit>(Form5, "Edit7")->text(), "http://");
+    Control<QLineEdit>(Form5, "Edit7")->setText("http://example.com/login");
+    Control<QLineEdit>(Form5, "Edit5")->setText("user");
+    Control<QLineEdit>(Form5, "Edit4")->setText("secret");
+    Click(Control<QCheckBox>(Form5, "CheckBox1"));
     for (QLineEdit *box : boxes) {
         EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
         EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
     }
-    EXPECT_FALSE(site()->Label14->isEnabled());
-    EXPECT_EQ(site()->Edit4->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(Control<QLabel>(Form5, "Label14")->isEnabled());
+    EXPECT_EQ(Control<QLineEdit>(Form5, "Edit4")->echoMode(), QLineEdit::Password);
 }
 
 TEST_F(SiteEditorTest, TokenMenuAppendsTokensWhateverTheCaptions) {
     StartWithOneSite();
     OpenAdd();
-    site()->Memo2->setPlainText("literal");
-    site()->Memo2->moveCursor(QTextCursor::Start);
+    Control<LimitedMemo>(Form5, "Memo2")->setPlainText("literal");
+    Control<LimitedMemo>(Form5, "Memo2")->moveCursor(QTextCursor::Start);
     OpenTokenMenu();
     Click(TokenItem("Address21"));
     EXPECT_FALSE(Form5->PopupMenu1->isVisible());
-    EXPECT_EQ(site()->Memo2->toPlainText(), "literal,|Address2|");
+    EXPECT_EQ(Control<LimitedMemo>(Form5, "Memo2")->toPlainText(), "literal,|Address2|");
 
-    site()->Memo2->clear();
+    Control<LimitedMemo>(Form5, "Memo2")->clear();
     Form5->SetAdditionalCaption(1, "Nickname");
     OpenTokenMenu();
     EXPECT_EQ(TokenItem("additional1")->text(), "Nickname");
     Click(TokenItem("additional1"));
     OpenTokenMenu();
     Click(TokenItem("Lisence1"));
-    EXPECT_EQ(site()->Memo2->toPlainText(), "|Additional1|,|Lisence|");
+    EXPECT_EQ(Control<LimitedMemo>(Form5, "Memo2")->toPlainText(), "|Additional1|,|Lisence|");
 }
 
 TEST_F(SiteEditorTest, TokenMenuWorksWithArrowKeysAndEnter) {
@@ -353,12 +379,12 @@ TEST_F(SiteEditorTest, TokenMenuWorksWithArrowKeysAndEnter) {
     OpenAdd();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.token);
-        site()->Memo2->clear();
+        Control<LimitedMemo>(Form5, "Memo2")->clear();
         OpenTokenMenu();
         for (Qt::Key key : c.keys)
             QTest::keyClick(Form5->PopupMenu1->windowHandle(), key);
         EXPECT_FALSE(Form5->PopupMenu1->isVisible());
-        EXPECT_EQ(site()->Memo2->toPlainText(), c.token);
+        EXPECT_EQ(Control<LimitedMemo>(Form5, "Memo2")->toPlainText(), c.token);
         Form5->PopupMenu1->close();
     }
 }
@@ -385,11 +411,11 @@ TEST_F(SiteEditorTest, CancelKeepsNothing) {
     StartWithOneSite();
     const QString logBefore = LogOf("Ann");
     OpenAdd();
-    site()->Edit1->setText("Other");
-    site()->Edit2->setText("http://other.example");
+    Control<QLineEdit>(Form5, "Edit1")->setText("Other");
+    Control<QLineEdit>(Form5, "Edit2")->setText("http://other.example");
     OpenTokenMenu();
     Click(TokenItem("Email1"));
-    Click(site()->Button2);
+    Click(Control<QPushButton>(Form5, "Button2"));
     EXPECT_EQ(Sites.size(), 1);
     EXPECT_EQ(ListRows(), QStringList{"Example"});
     EXPECT_EQ(LogOf("Ann"), logBefore);
@@ -408,23 +434,24 @@ TEST_F(SiteEditorTest, EditShowsTheStoredLoginUrlThenEmptyBoxesForASiteWithoutLo
     Start({withLogin, MakeSite("Plain", "http://plain.example/add")}, {});
 
     SelectRow(0);
-    Click(main()->Button8);
+    Click(Control<QPushButton>(Form1, "Button8"));
     EXPECT_EQ(Form5->windowTitle(), "Edit Site");
-    EXPECT_TRUE(site()->CheckBox1->isChecked());
-    EXPECT_EQ(site()->Edit7->text(), "http://login.example/signin");
-    EXPECT_EQ(site()->Edit5->text(), "user");
-    EXPECT_EQ(site()->Edit6->text(), "pass");
-    EXPECT_EQ(site()->Edit3->text(), "ann");
-    EXPECT_EQ(site()->Edit4->text(), "pw");
-    EXPECT_EQ(site()->Edit8->text(), "30");
-    EXPECT_EQ(site()->Memo1->toPlainText(), withLogin.field);
-    Click(site()->Button2);
+    EXPECT_TRUE(Control<QCheckBox>(Form5, "CheckBox1")->isChecked());
+    EXPECT_EQ(Control<QLineEdit>(Form5, "Edit7")->text(), "http://login.example/signin");
+    EXPECT_EQ(Control<QLineEdit>(Form5, "Edit5")->text(), "user");
+    EXPECT_EQ(Control<QLineEdit>(Form5, "Edit6")->text(), "pass");
+    EXPECT_EQ(Control<QLineEdit>(Form5, "Edit3")->text(), "ann");
+    EXPECT_EQ(Control<QLineEdit>(Form5, "Edit4")->text(), "pw");
+    EXPECT_EQ(Control<QLineEdit>(Form5, "Edit8")->text(), "30");
+    EXPECT_EQ(Control<LimitedMemo>(Form5, "Memo1")->toPlainText(), withLogin.field);
+    Click(Control<QPushButton>(Form5, "Button2"));
 
     SelectRow(1);
-    Click(main()->Button8);
-    EXPECT_FALSE(site()->CheckBox1->isChecked());
-    for (QLineEdit *box :
-         {site()->Edit7, site()->Edit5, site()->Edit6, site()->Edit3, site()->Edit4}) {
+    Click(Control<QPushButton>(Form1, "Button8"));
+    EXPECT_FALSE(Control<QCheckBox>(Form5, "CheckBox1")->isChecked());
+    for (QLineEdit *box : {Control<QLineEdit>(Form5, "Edit7"), Control<QLineEdit>(Form5, "Edit5"),
+                           Control<QLineEdit>(Form5, "Edit6"), Control<QLineEdit>(Form5, "Edit3"),
+                           Control<QLineEdit>(Form5, "Edit4")}) {
         EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
         EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
     }
@@ -435,18 +462,19 @@ TEST_F(SiteEditorTest, EditKeepsItsOwnDomainAndSubmissionDate) {
     stored.submitted = 45000;
     Start({stored, MakeSite("Other", "http://other.example/")}, {});
     SelectRow(0);
-    Click(main()->Button8);
+    Click(Control<QPushButton>(Form1, "Button8"));
     FillAndSave("Renamed", "https://www.example.com/new/path", "|a|", "|b|");
     EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join(";").toStdString();
     EXPECT_EQ(Sites[0].name, "Renamed");
     EXPECT_EQ(Sites[0].url, "https://www.example.com/new/path");
     EXPECT_EQ(Sites[0].submitted, 45000);
     EXPECT_EQ(ListRows(), (QStringList{"Renamed", "Other"}));
-    EXPECT_EQ(main()->Edit2->text(), "Renamed");
-    EXPECT_EQ(main()->Memo1->toPlainText(), "https://www.example.com/new/path");
+    EXPECT_EQ(Control<QLineEdit>(Form1, "Edit2")->text(), "Renamed");
+    EXPECT_EQ(Control<QPlainTextEdit>(Form1, "Memo1")->toPlainText(),
+              "https://www.example.com/new/path");
 
     SelectRow(0);
-    Click(main()->Button8);
+    Click(Control<QPushButton>(Form1, "Button8"));
     FillAndSave("Renamed", "http://other.example/x");
     EXPECT_EQ(reporter.texts(), QStringList{"URL Already Exists"});
     EXPECT_EQ(Sites[0].url, "https://www.example.com/new/path");
@@ -467,13 +495,14 @@ TEST_F(SiteEditorTest, SiteMovedToAnotherCategoryLeavesTheListWithTheRightSelect
                                   QStringLiteral("http://s%1.example/").arg(i)));
         Start(sites, {});
         SelectRow(c.moved);
-        Click(main()->Button8);
-        site()->ComboBox1->setCurrentIndex(5);
-        Click(site()->Button1);
+        Click(Control<QPushButton>(Form1, "Button8"));
+        Control<QComboBox>(Form5, "ComboBox1")->setCurrentIndex(5);
+        Click(Control<QPushButton>(Form5, "Button1"));
 
         EXPECT_EQ(Sites[c.moved + 1].category, 5);
-        EXPECT_EQ(main()->ListBox1->count(), c.rows - 1);
-        EXPECT_EQ(main()->Label1->text(), QStringLiteral("%1 Site(s)").arg(c.rows - 1));
+        EXPECT_EQ(Control<QListWidget>(Form1, "ListBox1")->count(), c.rows - 1);
+        EXPECT_EQ(Control<QLabel>(Form1, "Label1")->text(),
+                  QStringLiteral("%1 Site(s)").arg(c.rows - 1));
         EXPECT_EQ(Form1->SelectedRow(), c.selectedAfter);
         QList<qint32> view;
         for (int i = 0; i < c.rows; ++i)
@@ -481,12 +510,14 @@ TEST_F(SiteEditorTest, SiteMovedToAnotherCategoryLeavesTheListWithTheRightSelect
                 view.append(i + 1);
         EXPECT_EQ(CategoryView, view);
         if (c.selectedAfter >= 0) {
-            EXPECT_EQ(main()->Edit1->text(), QString::number(c.selectedAfter + 1));
-            EXPECT_EQ(main()->Edit2->text(), Sites[CategoryView[c.selectedAfter]].name);
+            EXPECT_EQ(Control<QLineEdit>(Form1, "Edit1")->text(),
+                      QString::number(c.selectedAfter + 1));
+            EXPECT_EQ(Control<QLineEdit>(Form1, "Edit2")->text(),
+                      Sites[CategoryView[c.selectedAfter]].name);
         } else {
-            EXPECT_TRUE(main()->Edit1->text().isEmpty());
-            EXPECT_TRUE(main()->Edit2->text().isEmpty());
-            EXPECT_TRUE(main()->Memo1->toPlainText().isEmpty());
+            EXPECT_TRUE(Control<QLineEdit>(Form1, "Edit1")->text().isEmpty());
+            EXPECT_TRUE(Control<QLineEdit>(Form1, "Edit2")->text().isEmpty());
+            EXPECT_TRUE(Control<QPlainTextEdit>(Form1, "Memo1")->toPlainText().isEmpty());
         }
     }
 }
@@ -494,7 +525,7 @@ TEST_F(SiteEditorTest, SiteMovedToAnotherCategoryLeavesTheListWithTheRightSelect
 TEST_F(SiteEditorTest, SubmitEveryOutOfRangeIsReportedBeforeAnythingChanges) {
     StartWithOneSite();
     OpenAdd();
-    site()->Edit8->setText("99999999999");
+    Control<QLineEdit>(Form5, "Edit8")->setText("99999999999");
     FillAndSave("Big", "http://big.example");
     EXPECT_EQ(reporter.texts(), QStringList{"'99999999999' is not a valid integer value"});
     EXPECT_EQ(Sites.size(), 1);
@@ -504,8 +535,8 @@ TEST_F(SiteEditorTest, SubmitEveryOutOfRangeIsReportedBeforeAnythingChanges) {
 TEST_F(SiteEditorTest, FormParserButtonShowsTheParserWithTheAddress) {
     StartWithOneSite();
     OpenAdd();
-    site()->Edit2->setText("http://parse.example/form");
-    Click(site()->Button3);
+    Control<QLineEdit>(Form5, "Edit2")->setText("http://parse.example/form");
+    Click(Control<QPushButton>(Form5, "Button3"));
     EXPECT_TRUE(Form2->isVisible());
     EXPECT_TRUE(Form5->isVisible());
     if (auto *address = Form2->findChild<QLineEdit *>("Edit1"))

@@ -5,6 +5,8 @@
 #include "editors/Login.h"
 #include "editors/mainlock.h"
 #include "global/clock.h"
+#include "global/datafiles.h"
+#include "global/global.h"
 #include "global/inifile.h"
 #include "main/forms.h"
 #include "main/main.h"
@@ -69,18 +71,8 @@ protected:
         main = OpenMainWindow();
     }
 
-    template <typename Control> Control *mainControl(const char *name) const {
-        auto *found = main->centralWidget()->findChild<Control *>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    template <typename Control> Control *loginControl(const char *name) const {
-        auto *found = Form7->findChild<Control *>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     void click(const char *button) const {
-        QTest::mouseClick(mainControl<QAbstractButton>(button), Qt::LeftButton);
+        QTest::mouseClick(Control<QAbstractButton>(Form1, button), Qt::LeftButton);
     }
     bool clickAndLoad(const char *button) const {
         return loadAndWait(browser(), [&] { click(button); });
@@ -95,7 +87,7 @@ protected:
     bool waitForPage(const QString &script, const QVariant &expected) const {
         return QTest::qWaitFor([&] { return inPage(script) == expected; }, 20000);
     }
-    int row() const { return mainControl<QListWidget>("ListBox1")->currentRow(); }
+    int row() const { return Control<QListWidget>(Form1, "ListBox1")->currentRow(); }
     qsizetype requestsFor(const QString &pageName) const {
         return server.requests.count("/workflow/" + pageName);
     }
@@ -115,7 +107,7 @@ TEST_F(WorkflowTest, NextAndPreviousStepThroughTheCategoryWithoutWrapping) {
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     EXPECT_EQ(row(), 0) << "Next with no row selected opens the first";
     EXPECT_EQ(browser().LocationURL(), page("site.html?a"));
-    EXPECT_EQ(mainControl<QLineEdit>("Edit2")->text(), "A");
+    EXPECT_EQ(Control<QLineEdit>(Form1, "Edit2")->text(), "A");
 
     click("BitBtn2");
     settle();
@@ -125,12 +117,12 @@ TEST_F(WorkflowTest, NextAndPreviousStepThroughTheCategoryWithoutWrapping) {
     click("BitBtn8");
     settle();
     EXPECT_EQ(row(), 1) << "small down button";
-    EXPECT_EQ(mainControl<QLineEdit>("Edit2")->text(), "B");
+    EXPECT_EQ(Control<QLineEdit>(Form1, "Edit2")->text(), "B");
     EXPECT_EQ(requestsFor("site.html?b"), 0) << "the small buttons load nothing";
     EXPECT_EQ(browser().LocationURL(), page("site.html?a"));
     click("BitBtn7");
     EXPECT_EQ(row(), 0) << "small up button";
-    EXPECT_EQ(mainControl<QLineEdit>("Edit2")->text(), "A");
+    EXPECT_EQ(Control<QLineEdit>(Form1, "Edit2")->text(), "A");
 
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
@@ -147,7 +139,7 @@ TEST_F(WorkflowTest, NextAndPreviousStepThroughTheCategoryWithoutWrapping) {
 
     ASSERT_TRUE(clickAndLoad("BitBtn1")) << "Go to Site";
     EXPECT_EQ(requestsFor("site.html?b"), 3);
-    auto *list = mainControl<QListWidget>("ListBox1");
+    auto *list = Control<QListWidget>(Form1, "ListBox1");
     const QPoint second = list->visualItemRect(list->item(1)).center();
     ASSERT_TRUE(loadAndWait(browser(), [&] {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
@@ -189,7 +181,7 @@ TEST_F(WorkflowTest, FillChoosesOptionsAndTellsWhatFoundNoMatch) {
     site.field = "|title|,|country|,|state|,|licence|,|terms|,|email|";
     site.value = "|First Name|,|Country|,|State|,|Shareware|,|yes|,|Email|";
     open({site}, {});
-    auto *fillChoices = mainControl<QCheckBox>("CheckBox3");
+    auto *fillChoices = Control<QCheckBox>(Form1, "CheckBox3");
     EXPECT_TRUE(fillChoices->isChecked()) << "ticked without a stored setting";
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     click("BitBtn4");
@@ -269,13 +261,13 @@ TEST_F(WorkflowTest, LoginDialogAsksForTheMissingPasswordAndKeepsIt) {
     click("BitBtn5");
     ASSERT_TRUE(QTest::qWaitFor([] { return Form7->isVisible(); }, 20000));
     EXPECT_EQ(Form7->windowTitle(), "Login Info");
-    EXPECT_EQ(loginControl<QLineEdit>("Edit1")->text(), "ann");
-    EXPECT_EQ(loginControl<QLineEdit>("Edit2")->text(), "");
-    EXPECT_EQ(loginControl<QLineEdit>("Edit2")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Control<QLineEdit>(Form7, "Edit1")->text(), "ann");
+    EXPECT_EQ(Control<QLineEdit>(Form7, "Edit2")->text(), "");
+    EXPECT_EQ(Control<QLineEdit>(Form7, "Edit2")->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(MainWindowEnabled());
 
-    QTest::keyClicks(loginControl<QLineEdit>("Edit2"), "s3cret");
-    QTest::mouseClick(loginControl<QPushButton>("Button1"), Qt::LeftButton);
+    QTest::keyClicks(Control<QLineEdit>(Form7, "Edit2"), "s3cret");
+    QTest::mouseClick(Control<QPushButton>(Form7, "Button1"), Qt::LeftButton);
     ASSERT_TRUE(waitForPage("inputs", 4));
     EXPECT_EQ(inPage("[seen['top.user'], seen['top.pass'], seen['side.user'], seen['side.pass']]"
                      ".join(' ')")
@@ -298,10 +290,10 @@ TEST_F(WorkflowTest, LoginDialogCancelChangesNothingAndHoldsTyping) {
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     click("BitBtn5");
     ASSERT_TRUE(QTest::qWaitFor([] { return Form7->isVisible(); }, 20000));
-    QTest::keyClicks(loginControl<QLineEdit>("Edit1"), QString(40, 'u'));
-    EXPECT_EQ(loginControl<QLineEdit>("Edit1")->text(), QString(TForm7::LoginTextLimit, 'u'))
+    QTest::keyClicks(Control<QLineEdit>(Form7, "Edit1"), QString(40, 'u'));
+    EXPECT_EQ(Control<QLineEdit>(Form7, "Edit1")->text(), QString(TForm7::LoginTextLimit, 'u'))
         << "the sites file keeps 30 characters";
-    QTest::mouseClick(loginControl<QPushButton>("Button3"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(Form7, "Button3"), Qt::LeftButton);
     EXPECT_FALSE(Form7->isVisible());
     EXPECT_TRUE(MainWindowEnabled());
     settle();
@@ -321,7 +313,7 @@ TEST_F(WorkflowTest, MarkAsDoneRecordsTodayForTheSelectedProfile) {
         click("BitBtn6");
         const QString today =
             QLocale::system().toString(DateOfDay(WindowTest::Day), "ddd, dd MMMM yyyy");
-        EXPECT_EQ(mainControl<QLineEdit>("Edit3")->text(), withProfile ? today : QString());
+        EXPECT_EQ(Control<QLineEdit>(Form1, "Edit3")->text(), withProfile ? today : QString());
         EXPECT_EQ(Sites[0].submitted, withProfile ? WindowTest::Day : 0);
         QFile file(log);
         EXPECT_EQ(file.exists(), withProfile);
@@ -345,7 +337,7 @@ TEST_F(WorkflowTest, ACommandOnAPageThatIsNotHtmlShowsTheErrorAndGoesOn) {
         << "Auto Fill on completion";
     EXPECT_EQ(reporter.entries[0].kind, ReportKind::Error);
     EXPECT_TRUE(reporter.entries[0].text.contains("text/plain"));
-    EXPECT_EQ(mainControl<QLabel>("Label2")->text(), "Done");
+    EXPECT_EQ(Control<QLabel>(Form1, "Label2")->text(), "Done");
 
     reporter.clear();
     click("BitBtn4");
@@ -388,7 +380,7 @@ TEST_F(LoginBindingTest, FillsUseTheSiteWhosePageWasOpened) {
         click("BitBtn7");
         reporter.confirmAnswers.push_back(true);
         click("Button9");
-        auto *list = mainControl<QListWidget>("ListBox1");
+        auto *list = Control<QListWidget>(Form1, "ListBox1");
         list->setCurrentRow(list->count() - 1);
         ASSERT_EQ(Sites[CategoryView[row()]].name, "B");
     }));
@@ -410,7 +402,7 @@ TEST_F(LoginBindingTest, LoginDataGoesOnlyIntoTheSitesOwnLoginAddress) {
     click("BitBtn5");
     settle();
     EXPECT_EQ(inPage("inputs").toInt(), 0);
-    EXPECT_EQ(mainControl<QLabel>("Label2")->text(),
+    EXPECT_EQ(Control<QLabel>(Form1, "Label2")->text(),
               "Login data not filled: this page is not the login page of A");
     EXPECT_FALSE(serverSaw("a-pass"));
 
@@ -428,8 +420,8 @@ TEST_F(LoginBindingTest, LoginDialogFillsNothingOnceThePageHasMoved) {
 
     const QString away = elsewhere.url("/workflow/leaky-login.html");
     ASSERT_TRUE(loadAndWait(browser(), [&] { inPage("location.href = '" + away + "'"); }));
-    QTest::keyClicks(loginControl<QLineEdit>("Edit2"), "typed-secret");
-    QTest::mouseClick(loginControl<QPushButton>("Button1"), Qt::LeftButton);
+    QTest::keyClicks(Control<QLineEdit>(Form7, "Edit2"), "typed-secret");
+    QTest::mouseClick(Control<QPushButton>(Form7, "Button1"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return !Form7->isVisible(); }, 5000));
     settle();
     EXPECT_EQ(reporter.texts(),
@@ -447,11 +439,11 @@ TEST_F(LoginBindingTest, AutoLoginAsksOncePerLoadWhileAFrameKeepsReloading) {
     open({a}, {.autoLogin = true});
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     ASSERT_TRUE(QTest::qWaitFor([] { return Form7->isVisible(); }, 20000));
-    QTest::keyClicks(loginControl<QLineEdit>("Edit2"), "half-typed");
+    QTest::keyClicks(Control<QLineEdit>(Form7, "Edit2"), "half-typed");
     QTest::qWait(1500);
-    EXPECT_EQ(loginControl<QLineEdit>("Edit2")->text(), "half-typed") << "typing kept";
+    EXPECT_EQ(Control<QLineEdit>(Form7, "Edit2")->text(), "half-typed") << "typing kept";
 
-    QTest::mouseClick(loginControl<QPushButton>("Button3"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(Form7, "Button3"), Qt::LeftButton);
     QTest::qWait(1500);
     EXPECT_FALSE(Form7->isVisible()) << "not asked again for the same page";
 
