@@ -149,7 +149,7 @@ bool SeedDemo() {
     SaveSites();
     SaveProfiles();
     QDir().mkpath("log");
-    CreateLog(QString("log/") + DemoProfileName);
+    CreateLog(LogPath(DemoProfileName));
     Sites.clear();
     Profiles.clear();
     if (counter.failures > 0)

@@ -3,6 +3,7 @@
 #include "editors/mainlock.h"
 #include "editors/typinglimit.h"
 #include "global/global.h"
+#include "global/records.h"
 #include "global/report.h"
 #include "main/forms.h"
 #include "main/main.h"
@@ -20,10 +21,9 @@ TForm7::TForm7(QWidget *parent) : QDialog(parent), ui(new Ui::TForm7) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(sizeHint().expandedTo(QSize(261, 127)));
-    // The sites file keeps 30 characters of each; longer typing would be cut
-    // without notice at the next save.
-    SetTypingLimit(ui->Edit1, LoginTextLimit);
-    SetTypingLimit(ui->Edit2, LoginTextLimit);
+    // Longer typing would be cut without notice at the next save.
+    SetTypingLimit(ui->Edit1, StoredWidth<&TSiteFileRecord::username>);
+    SetTypingLimit(ui->Edit2, StoredWidth<&TSiteFileRecord::password>);
     connect(ui->Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
     connect(ui->Button3, &QPushButton::clicked, this, &TForm7::Button3Click);
 }

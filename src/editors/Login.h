@@ -20,9 +20,6 @@ public:
     // Shows the dialog holding what the site already knows.
     void Ask(const TStringsite &site);
 
-    // Longest user name or password the sites file keeps.
-    static constexpr int LoginTextLimit = 30;
-
     void Button1Click(); // OK
     void Button3Click(); // Cancel
 

@@ -6,6 +6,7 @@
 #include "global/codepage.h"
 #include "global/global.h"
 #include "global/inifile.h"
+#include "global/records.h"
 #include "global/report.h"
 #include "main/forms.h"
 #include "main/main.h"
@@ -21,34 +22,52 @@ namespace {
 const QString AddCaption = QStringLiteral("Add Profile");
 const QString EditCaption = QStringLiteral("Edit Profile");
 
-// Which box shows which field of the record.
+// Which box shows which field of the record, and how much of it the profiles
+// file keeps: the boxes hold typing to that width.
 struct BoxField {
     const char *box;
     QString TStringprofile::*field;
+    int width;
 };
 const BoxField BoxFields[] = {
-    {"Edit1", &TStringprofile::firstname},    {"Edit2", &TStringprofile::lastname},
-    {"Edit3", &TStringprofile::fullname},     {"Edit4", &TStringprofile::email},
-    {"Memo1", &TStringprofile::address1},     {"Memo2", &TStringprofile::address2},
-    {"Edit5", &TStringprofile::city},         {"Edit6", &TStringprofile::state},
-    {"Edit7", &TStringprofile::country},      {"Edit8", &TStringprofile::zip},
-    {"Edit9", &TStringprofile::phone},        {"Edit10", &TStringprofile::organization},
-    {"Edit11", &TStringprofile::job},         {"Edit12", &TStringprofile::url},
-    {"Memo3", &TStringprofile::shortdesc},    {"Memo4", &TStringprofile::longdesc},
-    {"Edit13", &TStringprofile::title},       {"Edit14", &TStringprofile::keyword},
-    {"Edit15", &TStringprofile::category},    {"Edit16", &TStringprofile::subcategory},
-    {"Edit17", &TStringprofile::optional1},   {"Edit18", &TStringprofile::optional2},
-    {"Edit19", &TStringprofile::profilename}, {"Edit20", &TStringprofile::optional3},
-    {"Edit21", &TStringprofile::subtitle},    {"Edit22", &TStringprofile::padurl},
-    {"Edit23", &TStringprofile::regnow},      {"Edit24", &TStringprofile::shareit},
-    {"Edit25", &TStringprofile::plimus},      {"Edit26", &TStringprofile::backlink},
-    {"Edit27", &TStringprofile::lisence},     {"Memo5", &TStringprofile::optional4},
-    {"Memo6", &TStringprofile::optional5},
+    {"Edit1", &TStringprofile::firstname, StoredWidth<&TProfileFileRecord::firstname>},
+    {"Edit2", &TStringprofile::lastname, StoredWidth<&TProfileFileRecord::lastname>},
+    {"Edit3", &TStringprofile::fullname, StoredWidth<&TProfileFileRecord::fullname>},
+    {"Edit4", &TStringprofile::email, StoredWidth<&TProfileFileRecord::email>},
+    {"Memo1", &TStringprofile::address1, StoredWidth<&TProfileFileRecord::address1>},
+    {"Memo2", &TStringprofile::address2, StoredWidth<&TProfileFileRecord::address2>},
+    {"Edit5", &TStringprofile::city, StoredWidth<&TProfileFileRecord::city>},
+    {"Edit6", &TStringprofile::state, StoredWidth<&TProfileFileRecord::state>},
+    {"Edit7", &TStringprofile::country, StoredWidth<&TProfileFileRecord::country>},
+    {"Edit8", &TStringprofile::zip, StoredWidth<&TProfileFileRecord::zip>},
+    {"Edit9", &TStringprofile::phone, StoredWidth<&TProfileFileRecord::phone>},
+    {"Edit10", &TStringprofile::organization, StoredWidth<&TProfileFileRecord::organization>},
+    {"Edit11", &TStringprofile::job, StoredWidth<&TProfileFileRecord::job>},
+    {"Edit12", &TStringprofile::url, StoredWidth<&TProfileFileRecord::url>},
+    {"Memo3", &TStringprofile::shortdesc, StoredWidth<&TProfileFileRecord::shortdesc>},
+    {"Memo4", &TStringprofile::longdesc, StoredWidth<&TProfileFileRecord::longdesc>},
+    {"Edit13", &TStringprofile::title, StoredWidth<&TProfileFileRecord::title>},
+    {"Edit14", &TStringprofile::keyword, StoredWidth<&TProfileFileRecord::keyword>},
+    {"Edit15", &TStringprofile::category, StoredWidth<&TProfileFileRecord::category>},
+    {"Edit16", &TStringprofile::subcategory, StoredWidth<&TProfileFileRecord::subcategory>},
+    {"Edit17", &TStringprofile::optional1, StoredWidth<&TProfileFileRecord::optional1>},
+    {"Edit18", &TStringprofile::optional2, StoredWidth<&TProfileFileRecord::optional2>},
+    {"Edit19", &TStringprofile::profilename, StoredWidth<&TProfileFileRecord::profilename>},
+    {"Edit20", &TStringprofile::optional3, StoredWidth<&TProfileFileRecord::optional3>},
+    {"Edit21", &TStringprofile::subtitle, StoredWidth<&TProfileFileRecord::subtitle>},
+    {"Edit22", &TStringprofile::padurl, StoredWidth<&TProfileFileRecord::padurl>},
+    {"Edit23", &TStringprofile::regnow, StoredWidth<&TProfileFileRecord::regnow>},
+    {"Edit24", &TStringprofile::shareit, StoredWidth<&TProfileFileRecord::shareit>},
+    {"Edit25", &TStringprofile::plimus, StoredWidth<&TProfileFileRecord::plimus>},
+    {"Edit26", &TStringprofile::backlink, StoredWidth<&TProfileFileRecord::backlink>},
+    {"Edit27", &TStringprofile::lisence, StoredWidth<&TProfileFileRecord::lisence>},
+    {"Memo5", &TStringprofile::optional4, StoredWidth<&TProfileFileRecord::optional4>},
+    {"Memo6", &TStringprofile::optional5, StoredWidth<&TProfileFileRecord::optional5>},
 };
 const char *const AddressBoxes[] = {"Edit12", "Edit22", "Edit26"};
 
-// The profile record keeps this much of a name.
-constexpr int StoredNameWidth = 30;
+constexpr int StoredNameWidth = StoredWidth<&TProfileFileRecord::profilename>;
+constexpr int AdditionalMemoWidth = StoredWidth<&TProfileFileRecord::optional4>;
 
 QString BoxText(const QWidget *box) {
     if (auto *edit = qobject_cast<const QLineEdit *>(box))
@@ -81,7 +100,9 @@ QString CharacterCount(const QPlainTextEdit *memo) {
 }
 
 QString Counter(const QPlainTextEdit *memo) {
-    return QStringLiteral("(%1/1020 chars)").arg(StoredLength(memo->toPlainText()));
+    return QStringLiteral("(%1/%2 chars)")
+        .arg(StoredLength(memo->toPlainText()))
+        .arg(AdditionalMemoWidth);
 }
 
 } // namespace
@@ -90,7 +111,8 @@ TForm6::TForm6(QWidget *parent) : QDialog(parent), ui(new Ui::TForm6) {
     ui->setupUi(this);
     setObjectName("Form6");
     setFixedSize(417, 587);
-    ApplyTypingLimits(this);
+    for (const BoxField &pair : BoxFields)
+        SetTypingLimit(findChild<QWidget *>(pair.box), pair.width);
     ConnectControls();
     FormCreate();
 }
@@ -214,10 +236,10 @@ bool TForm6::NameIsUsable(const QString &name) {
         ShowNameTab();
         return false;
     }
-    if (!IsUsableProfileName(name)) {
+    if (!IsUsableLogName(name)) {
         Report(ReportKind::Error,
-               QStringLiteral("Profile name cannot contain \"/\", \"\\\", \"..\" or control "
-                              "characters, because it also names the profile's log file."));
+               QStringLiteral("Profile name cannot be \".\" or \"..\" or contain \"/\", \"\\\" or "
+                              "control characters, because it also names the profile's log file."));
         ShowNameTab();
         return false;
     }
@@ -273,7 +295,7 @@ bool TForm6::AddProfile(const TStringprofile &profile) {
     }
     Profiles.append(profile);
     Form1->AddProfileEntry(profile.profilename);
-    CreateLog(QStringLiteral("log/") + profile.profilename);
+    CreateLog(LogPath(profile.profilename));
     Form1->ComboBox2Change();
     return true;
 }

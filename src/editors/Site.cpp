@@ -7,6 +7,7 @@
 #include "global/codepage.h"
 #include "global/global.h"
 #include "global/inifile.h"
+#include "global/records.h"
 #include "global/report.h"
 #include "global/suggestions.h"
 #include "main/forms.h"
@@ -73,23 +74,34 @@ const QList<QList<TokenItem>> TokenColumns = {
 };
 constexpr int AdditionalColumn = 2;
 
-// Widths in which the sites data file stores each text.
-struct StoredWidth {
+constexpr int FieldListWidth = StoredWidth<&TSiteFileRecord::field>;
+constexpr int ValueListWidth = StoredWidth<&TSiteFileRecord::value>;
+
+// The boxes' texts and the widths the sites data file keeps of each. The boxes
+// hold typing to those widths, except the name and the two login field names,
+// which stop at 30 characters though the record keeps 50.
+struct BoxWidth {
     QString TStringsite::*field;
     int width;
     const char *what;
     const char *box;
+    int typingLimit = 0; // 0: the stored width
+
+    int typed() const { return typingLimit > 0 ? typingLimit : width; }
 };
-const StoredWidth StoredWidths[] = {
-    {&TStringsite::name, 50, "Name", "Edit1"},
-    {&TStringsite::url, 510, "URL", "Edit2"},
-    {&TStringsite::field, 510, "Field list", "Memo1"},
-    {&TStringsite::value, 1020, "Value list", "Memo2"},
-    {&TStringsite::loginurl, 510, "Login URL", "Edit7"},
-    {&TStringsite::userfield, 50, "User Field", "Edit5"},
-    {&TStringsite::passfield, 50, "Pass Field", "Edit6"},
-    {&TStringsite::username, 30, "Username", "Edit3"},
-    {&TStringsite::password, 30, "Password", "Edit4"},
+constexpr int ShortTypingLimit = 30;
+const BoxWidth BoxWidths[] = {
+    {&TStringsite::name, StoredWidth<&TSiteFileRecord::name>, "Name", "Edit1", ShortTypingLimit},
+    {&TStringsite::url, StoredWidth<&TSiteFileRecord::url>, "URL", "Edit2"},
+    {&TStringsite::field, FieldListWidth, "Field list", "Memo1"},
+    {&TStringsite::value, ValueListWidth, "Value list", "Memo2"},
+    {&TStringsite::loginurl, StoredWidth<&TSiteFileRecord::loginurl>, "Login URL", "Edit7"},
+    {&TStringsite::userfield, StoredWidth<&TSiteFileRecord::userfield>, "User Field", "Edit5",
+     ShortTypingLimit},
+    {&TStringsite::passfield, StoredWidth<&TSiteFileRecord::passfield>, "Pass Field", "Edit6",
+     ShortTypingLimit},
+    {&TStringsite::username, StoredWidth<&TSiteFileRecord::username>, "Username", "Edit3"},
+    {&TStringsite::password, StoredWidth<&TSiteFileRecord::password>, "Password", "Edit4"},
 };
 
 bool IsBareScheme(const QString &url) {
@@ -106,7 +118,9 @@ QString Counter(const QString &text, int limit) {
 // so the layout does not cut them when a skin or a long list comes.
 void TForm5::ReserveCounterRoom() {
     for (QLabel *counter : {ui->Label11, ui->Label12})
-        counter->setMinimumWidth(counter->fontMetrics().horizontalAdvance("(1020/1020 chars)") + 4);
+        counter->setMinimumWidth(counter->fontMetrics().horizontalAdvance(
+                                     Counter(QString(ValueListWidth, u'x'), ValueListWidth)) +
+                                 4);
 }
 
 TForm5::TForm5(QWidget *parent) : QDialog(parent), ui(new Ui::TForm5) {
@@ -116,7 +130,8 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent), ui(new Ui::TForm5) {
     ui->ComboBox1->addItems(CategoryNames());
     ui->Edit8->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), ui->Edit8));
-    ApplyTypingLimits(this);
+    for (const BoxWidth &limit : BoxWidths)
+        SetTypingLimit(findChild<QWidget *>(limit.box), limit.typed());
     ReserveCounterRoom();
     BuildTokenMenu();
     ConnectControls();
@@ -248,11 +263,11 @@ void TForm5::InsertToken(const QString &variable) {
 }
 
 void TForm5::Memo1Change() {
-    ui->Label11->setText(Counter(ui->Memo1->toPlainText(), 510));
+    ui->Label11->setText(Counter(ui->Memo1->toPlainText(), FieldListWidth));
 }
 
 void TForm5::Memo2Change() {
-    ui->Label12->setText(Counter(ui->Memo2->toPlainText(), 1020));
+    ui->Label12->setText(Counter(ui->Memo2->toPlainText(), ValueListWidth));
 }
 
 void TForm5::SetLoginBoxesEnabled(bool enabled) {
@@ -335,7 +350,7 @@ bool TForm5::InputIsComplete() {
 // The sites data file keeps fixed widths; a longer text would be cut on the
 // next save, so such a site is refused instead.
 bool TForm5::FitsStoredRecord(const TStringsite &site) {
-    for (const StoredWidth &limit : StoredWidths) {
+    for (const BoxWidth &limit : BoxWidths) {
         const int length = StoredLength(site.*limit.field);
         if (length <= limit.width)
             continue;
@@ -426,7 +441,7 @@ bool TForm5::AddSite(const TStringsite &site) {
     }
     Sites.append(site);
     for (const QString &profile : Form1->ProfileNames())
-        AppendToLog(QStringLiteral("log/") + profile, site.url);
+        AppendToLog(LogPath(profile), site.url);
     if (Form1->ShownCategory() == site.category) {
         CategoryView.append(qint32(Sites.size() - 1));
         Form1->AppendSiteRow(site.name);

@@ -160,10 +160,9 @@ void SetTypingLimit(QLineEdit *edit, int limit) {
     edit->installEventFilter(new FittingPaste(edit, limit));
 }
 
-void ApplyTypingLimits(QWidget *form) {
-    for (QLineEdit *edit : form->findChildren<QLineEdit *>()) {
-        const QVariant limit = edit->property("typingLimit");
-        if (limit.isValid())
-            SetTypingLimit(edit, limit.toInt());
-    }
+void SetTypingLimit(QWidget *box, int limit) {
+    if (auto *memo = qobject_cast<LimitedMemo *>(box))
+        memo->setMaxLength(limit);
+    else if (auto *edit = qobject_cast<QLineEdit *>(box))
+        SetTypingLimit(edit, limit);
 }

@@ -14,7 +14,6 @@ int StoredLength(const QString &text);
 // program (setPlainText) is never cut.
 class LimitedMemo : public QPlainTextEdit {
     Q_OBJECT
-    Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength)
 public:
     explicit LimitedMemo(QWidget *parent = nullptr);
 
@@ -38,6 +37,5 @@ private:
 // already holds more can still be shortened.
 void SetTypingLimit(QLineEdit *edit, int limit);
 
-// Applies the dynamic property "typingLimit" of every one-line box under
-// `form` (set in the .ui files).
-void ApplyTypingLimits(QWidget *form);
+// The same for a one-line box or a LimitedMemo.
+void SetTypingLimit(QWidget *box, int limit);

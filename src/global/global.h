@@ -50,6 +50,13 @@ void SaveProfiles();
 
 // ---- submission logs (base path = "log/" + profile name) --------------------
 
+// The base path of a profile's log, "log/" + name; the log operations below
+// take it and add ".txt".
+QString LogPath(const QString &profile);
+// Whether the name can name a log file inside "log": not "." or "..", and no
+// path separator or control character.
+bool IsUsableLogName(const QString &profile);
+
 void CreateLog(const QString &basePath);
 void WriteLog(const QString &basePath);
 void ReadLog(const QString &basePath);

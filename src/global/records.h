@@ -10,6 +10,7 @@
 #include <QStringView>
 #include <bit>
 #include <cstddef>
+#include <type_traits>
 
 static_assert(std::endian::native == std::endian::little,
               "the data files are read and written as memory images");
@@ -90,6 +91,21 @@ static_assert(offsetof(TProfileFileRecord, shortdesc) == 2133);
 static_assert(offsetof(TProfileFileRecord, longdesc) == 3157);
 static_assert(offsetof(TProfileFileRecord, optional4) == 14567);
 static_assert(offsetof(TProfileFileRecord, lisence) == 17226);
+
+// The characters a stored text field keeps: N for a short string, 255 k for a
+// k-slot text. Every limit on a text that goes into a data file comes from here:
+// StoredWidth<&TSiteFileRecord::url> is 510.
+template <typename Field> struct StoredWidthOf;
+template <int N> struct StoredWidthOf<TShortString<N>> : std::integral_constant<int, N> {};
+template <int K>
+struct StoredWidthOf<TSlotText<K>> : std::integral_constant<int, K *int(sizeof(TSlot::text))> {};
+template <typename Record, typename Field> constexpr int WidthOfMember(Field Record::*) {
+    return StoredWidthOf<Field>::value;
+}
+template <auto Member> inline constexpr int StoredWidth = WidthOfMember(Member);
+
+static_assert(StoredWidth<&TSiteFileRecord::value> == 1020);
+static_assert(StoredWidth<&TProfileFileRecord::longdesc> == 10200);
 
 // Short strings: the first 255 code units, converted, cut to the capacity.
 // A length byte beyond the capacity (a damaged record) is cut to it.

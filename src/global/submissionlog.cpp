@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,17 +22,32 @@ FileOutcome LogFilePath(const QString &basePath, QString &path) {
     const bool prefixed =
         basePath.startsWith(LogFolder + '/') || basePath.startsWith(LogFolder + '\\');
     const QString name = basePath.mid(LogFolder.size() + 1);
-    const bool plain = !name.contains('/') && !name.contains('\\') && !name.contains(QChar(0)) &&
-                       name != "." && name != "..";
-    if (!prefixed || !plain)
+    if (!prefixed || !IsUsableLogName(name))
         return FileOutcome::Failure(
-            QStringLiteral("Invalid log file name \"%1\": a profile name used as a log file name "
-                           "cannot hold a path separator or lead outside the folder \"log\".")
+            QStringLiteral(
+                "Invalid log file name \"%1\": a profile name used as a log file name "
+                "cannot hold a path separator or a control character, or lead outside the "
+                "folder \"log\".")
                 .arg(basePath + ".txt"));
     path = LogFolder + '/' + name + ".txt";
     QDir().mkpath(LogFolder);
     return {};
 }
+
+} // namespace
+
+QString LogPath(const QString &profile) {
+    return LogFolder + '/' + profile;
+}
+
+bool IsUsableLogName(const QString &profile) {
+    if (profile == u"." || profile == u"..")
+        return false;
+    return std::none_of(profile.begin(), profile.end(),
+                        [](QChar c) { return c == u'/' || c == u'\\' || c.unicode() < 32; });
+}
+
+namespace {
 
 void AppendLogLine(QByteArray &out, const QString &url, QByteArrayView day) {
     AppendInCodePage(out, DomainKeyOf(url));

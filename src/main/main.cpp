@@ -260,7 +260,7 @@ void TForm1::ComboBox1Change() {
 }
 
 void TForm1::ComboBox2Change() {
-    ReadLog(QStringLiteral("log/") + ui->ComboBox2->currentText());
+    ReadLog(LogPath(ui->ComboBox2->currentText()));
     ui->ListBox1->viewport()->update();
 }
 

@@ -4,6 +4,7 @@
 #include "editors/Site.h"
 #include "global/datafiles.h"
 #include "global/global.h"
+#include "global/records.h"
 #include "global/report.h"
 #include "main/forms.h"
 #include "ui_main.h"
@@ -19,13 +20,9 @@
 
 namespace {
 
-constexpr qint64 SiteRecordSize = 2800;
-constexpr qint64 ProfileRecordSize = 17291;
+constexpr qint64 SiteRecordSize = sizeof(TSiteFileRecord);
+constexpr qint64 ProfileRecordSize = sizeof(TProfileFileRecord);
 constexpr int SavePauseMs = 1000;
-
-QString LogBase(const QString &profileName) {
-    return QStringLiteral("log/") + profileName;
-}
 
 // The small fixed dialogs of "Back Up" and "Restore": two buttons, one under
 // the other; a click closes the dialog and runs the button's action.
@@ -180,7 +177,7 @@ void TForm1::Button9Click() {
     if (!Report(ReportKind::Confirmation, question))
         return;
     for (int i = 0; i < ui->ComboBox2->count(); ++i)
-        RemoveFromLog(LogBase(ui->ComboBox2->itemText(i)), Sites.at(index).url);
+        RemoveFromLog(LogPath(ui->ComboBox2->itemText(i)), Sites.at(index).url);
     DeleteSite(index);
     // The logs have lost the site's line: the sites file must follow at
     // once, or after a crash every later row would read its neighbour's date.
@@ -270,9 +267,9 @@ void TForm1::Button6Click() {
                                  .arg(ui->ComboBox2->itemText(index));
     if (Report(ReportKind::Confirmation, question)) {
         const QString name = Profiles.at(index).profilename;
-        QFile log(LogBase(name) + QStringLiteral(".txt"));
+        QFile log(LogPath(name) + QStringLiteral(".txt"));
         // A name that leads out of "log" names no log of this program.
-        if (IsUsableProfileName(name) && log.exists() && !log.remove())
+        if (IsUsableLogName(name) && log.exists() && !log.remove())
             Report(ReportKind::Error,
                    QStringLiteral("Cannot Delete Log File. ") + log.errorString());
         DeleteProfile(index);

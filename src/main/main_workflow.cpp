@@ -184,7 +184,7 @@ void TForm1::BitBtn6Click() {
     ShowSiteInfo(row);
     // The row's colour follows the date just set: repaint it now, not at the next redraw.
     ui->ListBox1->update(ui->ListBox1->model()->index(row, 0));
-    WriteLog(QStringLiteral("log/") + ui->ComboBox2->currentText());
+    WriteLog(LogPath(ui->ComboBox2->currentText()));
 }
 
 void TForm1::DocumentComplete(bool) {

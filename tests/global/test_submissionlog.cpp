@@ -167,6 +167,28 @@ TEST_F(SubmissionLogTest, NamesThatLeaveTheLogFolderAreRefused) {
     EXPECT_TRUE(QDir("log").isEmpty());
 }
 
+// The profile editor refuses exactly the names the log operations refuse.
+TEST_F(SubmissionLogTest, UsableLogNamesStayInsideTheLogFolder) {
+    const struct {
+        QString name;
+        bool usable;
+    } cases[] = {
+        {"Ann", true},    {"a..b", true},       {"", true},
+        {".", false},     {"..", false},        {"a/b", false},
+        {"a\\b", false},  {"tab\tname", false}, {QString("nul") + QChar(0), false},
+        {"../up", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(IsUsableLogName(c.name), c.usable) << c.name.toStdString();
+        if (!c.usable)
+            continue;
+        recorder.clear();
+        CreateLog(LogPath(c.name));
+        EXPECT_TRUE(recorder.entries.isEmpty()) << c.name.toStdString();
+        EXPECT_TRUE(QFile::exists("log/" + c.name + ".txt")) << c.name.toStdString();
+    }
+}
+
 TEST_F(SubmissionLogTest, FailedWriteKeepsTheOldLog) {
     CreateLog("log/Ann");
     const QByteArray before = ReadBytes("log/Ann.txt");

@@ -66,7 +66,7 @@ void WindowTest::WriteData(const QList<TStringsite> &sites, const QList<TStringp
 void WindowTest::WriteLog(const QString &profile, const QList<TStringsite> &sites) {
     QDir().mkpath("log");
     Sites = sites;
-    ::WriteLog("log/" + profile);
+    ::WriteLog(LogPath(profile));
     Sites.clear();
     ASSERT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
 }
@@ -99,7 +99,7 @@ void WindowTest::Start(const QList<TStringsite> &sites, const QList<TStringprofi
     ASSERT_TRUE(SaveProfilesFile(ProfilesFileName, profiles).ok);
     Sites = sites;
     for (const TStringprofile &p : profiles)
-        CreateLog(QStringLiteral("log/") + p.profilename);
+        CreateLog(LogPath(p.profilename));
     Sites.clear();
     IniFile ini;
     ini.WriteInteger("log", "category", category);
@@ -138,7 +138,7 @@ QStringList WindowTest::ListRows() const {
 }
 
 QString WindowTest::LogOf(const QString &profileName) {
-    return ReadText(QStringLiteral("log/") + profileName + QStringLiteral(".txt"));
+    return ReadText(LogPath(profileName) + QStringLiteral(".txt"));
 }
 
 QObject *FindControl(const QWidget *window, const QString &name, const QMetaObject &type) {

@@ -94,10 +94,12 @@ TEST_F(ProfileEditorTest, SaveRefusesNamesItCannotKeep) {
     const Case cases[] = {
         {"", "Empty Profile Name"},
         {"Ann", "Profile Name Already Exists"},
-        {"../escape", "Profile name cannot contain"},
-        {"a/b", "Profile name cannot contain"},
-        {"a\\b", "Profile name cannot contain"},
-        {"tab\tname", "Profile name cannot contain"},
+        {"../escape", "Profile name cannot be"},
+        {"a/b", "Profile name cannot be"},
+        {"a\\b", "Profile name cannot be"},
+        {"tab\tname", "Profile name cannot be"},
+        {".", "Profile name cannot be"},
+        {"..", "Profile name cannot be"},
         {QString(31, QChar('n')), "Profile name is too long"},
     };
     StartWithAnn();

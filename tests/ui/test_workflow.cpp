@@ -8,6 +8,7 @@
 #include "global/datafiles.h"
 #include "global/global.h"
 #include "global/inifile.h"
+#include "global/records.h"
 #include "main/forms.h"
 #include "main/main.h"
 #include "support/httpserver.h"
@@ -291,7 +292,8 @@ TEST_F(WorkflowTest, LoginDialogCancelChangesNothingAndHoldsTyping) {
     click("BitBtn5");
     ASSERT_TRUE(QTest::qWaitFor([] { return Form7->isVisible(); }, 20000));
     QTest::keyClicks(Control<QLineEdit>(Form7, "Edit1"), QString(40, 'u'));
-    EXPECT_EQ(Control<QLineEdit>(Form7, "Edit1")->text(), QString(TForm7::LoginTextLimit, 'u'))
+    EXPECT_EQ(Control<QLineEdit>(Form7, "Edit1")->text(),
+              QString(StoredWidth<&TSiteFileRecord::username>, 'u'))
         << "the sites file keeps 30 characters";
     QTest::mouseClick(Control<QPushButton>(Form7, "Button3"), Qt::LeftButton);
     EXPECT_FALSE(Form7->isVisible());
