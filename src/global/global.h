@@ -29,9 +29,6 @@ void DeleteProfile(int index);
 enum class ShrinkMode { Delete, Edit };
 void ShrinkCategoryView(int row, ShrinkMode mode);
 bool ProfileExists(const QString &name);
-// A profile name also names its log "log/<name>.txt": true when that file
-// lies inside "log" (no path separator, no "..", no control character).
-bool IsUsableProfileName(const QString &name);
 
 // ---- data files ------------------------------------------------------------
 

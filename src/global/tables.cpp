@@ -54,12 +54,3 @@ bool ProfileExists(const QString &name) {
             return true;
     return false;
 }
-
-bool IsUsableProfileName(const QString &name) {
-    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QStringLiteral("..")))
-        return false;
-    for (QChar c : name)
-        if (c.unicode() < 32)
-            return false;
-    return true;
-}

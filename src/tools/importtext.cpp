@@ -99,11 +99,12 @@ std::optional<QString> EditorRuleError(const QList<TStringprofile> &existing,
         owners.insert(profile.profilename, QStringLiteral("a profile already in the file"));
     for (qsizetype i = 0; i < profiles.size(); ++i) {
         const QString &name = profiles[i].profilename;
-        if (!IsUsableProfileName(name))
-            return RowError(i + 1, name,
-                            QStringLiteral("a profile name cannot contain \"/\", \"\\\", \"..\" "
-                                           "or control characters, because it also names the "
-                                           "profile's log file"));
+        if (!IsUsableLogName(name))
+            return RowError(
+                i + 1, name,
+                QStringLiteral("a profile name cannot be \".\" or \"..\" or contain \"/\", "
+                               "\"\\\" or control characters, because it also "
+                               "names the profile's log file"));
         if (const auto owner = owners.constFind(name); owner != owners.cend())
             return RowError(i + 1, name,
                             QStringLiteral("the profile name is already used by %1").arg(*owner));

@@ -258,8 +258,8 @@ TEST_F(KelvaneDataTest, ProfileNamesFollowTheEditorsRules) {
         QByteArray input;
         const char *message;
     } cases[] = {
-        {R"([{"profilename":"a/b"}])", "row 1 (\"a/b\"): a profile name cannot contain"},
-        {R"([{"profilename":".."}])", "row 1 (\"..\"): a profile name cannot contain"},
+        {R"([{"profilename":"a/b"}])", "row 1 (\"a/b\"): a profile name cannot be"},
+        {R"([{"profilename":".."}])", "row 1 (\"..\"): a profile name cannot be"},
         {R"([{"profilename":"Ann"},{"profilename":"Ann"}])",
          "row 2 (\"Ann\"): the profile name is already used by row 1"},
     };
