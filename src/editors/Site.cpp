@@ -369,7 +369,7 @@ bool TForm5::FitsStoredRecord(const TStringsite &site) {
 // A character the code page cannot hold would come back as "?" at the next
 // start (and a changed domain would part the site from its log lines).
 bool TForm5::FitsCodePage(const TStringsite &site) {
-    for (const StoredWidth &limit : StoredWidths) {
+    for (const BoxWidth &limit : BoxWidths) {
         const std::optional<char32_t> character = FirstUnencodable(site.*limit.field);
         if (!character)
             continue;

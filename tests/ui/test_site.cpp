@@ -220,11 +220,9 @@ TEST_F(SiteEditorTest, TextTooLongForTheDataFileIsRefusedNotCut) {
 // start: Save names the field and the character and keeps the editor open.
 TEST_F(SiteEditorTest, TextTheCodePageCannotHoldIsRefused) {
     const struct {
-        QLineEdit *(Ui::TForm5::*box);
+        const char *box;
         const char *what;
-    } cases[] = {{&Ui::TForm5::Edit1, "Name"},
-                 {&Ui::TForm5::Edit2, "URL"},
-                 {&Ui::TForm5::Edit4, "Password"}};
+    } cases[] = {{"Edit1", "Name"}, {"Edit2", "URL"}, {"Edit4", "Password"}};
     StartWithOneSite();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,7 +230,7 @@ TEST_F(SiteEditorTest, TextTheCodePageCannotHoldIsRefused) {
         Control<QCheckBox>(Form5, "CheckBox1")->setChecked(true);
         Control<QLineEdit>(Form5, "Edit1")->setText("Plain");
         Control<QLineEdit>(Form5, "Edit2")->setText("http://plain.example/");
-        QLineEdit *box = site()->*c.box;
+        QLineEdit *box = Control<QLineEdit>(Form5, c.box);
         box->setText(box->text() + QString::fromUtf8("\u4e2d\u6587"));
         reporter.clear();
         Click(Control<QPushButton>(Form5, "Button1"));
