@@ -42,11 +42,6 @@ protected:
         EXPECT_TRUE(SeedDemo()) << reporter.texts().join('\n').toStdString();
         return OpenMainWindow();
     }
-    template <typename Control> Control *mainControl(const char *name) const {
-        auto *found = Form1->centralWidget()->findChild<Control *>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     void choose(const char *boxName, int index) const {
         auto *box = Control<QComboBox>(Form1, boxName);
         box->setFocus();
