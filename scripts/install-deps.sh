@@ -13,7 +13,7 @@ packages=(
     xvfb xauth x11-utils python3
     xdg-utils xchm
     dpkg-dev file fakeroot
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,11 +1,14 @@
 #include "recorder.h"
 
-RecordingReporter::RecordingReporter() { SetReporter(this); }
+RecordingReporter::RecordingReporter() {
+    SetReporter(this);
+}
 
-RecordingReporter::~RecordingReporter() { SetReporter(nullptr); }
+RecordingReporter::~RecordingReporter() {
+    SetReporter(nullptr);
+}
 
-bool RecordingReporter::report(ReportKind kind, const QString &text)
-{
+bool RecordingReporter::report(ReportKind kind, const QString &text) {
     entries.append({kind, text});
     if (kind != ReportKind::Confirmation || confirmAnswers.empty())
         return false;
@@ -15,8 +18,7 @@ bool RecordingReporter::report(ReportKind kind, const QString &text)
 }
 
 std::optional<QString> RecordingReporter::prompt(const QString &caption, const QString &label,
-                                                 const QString &initial)
-{
+                                                 const QString &initial) {
     prompts.append(caption + "|" + label + "|" + initial);
     if (promptAnswers.empty())
         return std::nullopt;
@@ -25,8 +27,7 @@ std::optional<QString> RecordingReporter::prompt(const QString &caption, const Q
     return answer;
 }
 
-QString RecordingReporter::pickFile(FilePick, const QString &, const QString &)
-{
+QString RecordingReporter::pickFile(FilePick, const QString &, const QString &) {
     if (fileAnswers.empty())
         return {};
     QString answer = fileAnswers.front();
@@ -34,8 +35,7 @@ QString RecordingReporter::pickFile(FilePick, const QString &, const QString &)
     return answer;
 }
 
-QStringList RecordingReporter::texts() const
-{
+QStringList RecordingReporter::texts() const {
     QStringList out;
     for (const auto &e : entries)
         out.append(e.text);

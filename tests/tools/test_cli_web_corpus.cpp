@@ -94,7 +94,8 @@ QJsonArray ParseAll(const QStringList &urls) {
     environment.insert("XDG_DATA_HOME", QDir::current().filePath(".data"));
     environment.insert("XDG_CACHE_HOME", QDir::current().filePath(".cache"));
     process.setProcessEnvironment(environment);
-    process.start(KELVANE_DATA_EXE, QStringList{"parse", "--no-choices", "--format", "json"} + urls);
+    process.start(KELVANE_DATA_EXE,
+                  QStringList{"parse", "--no-choices", "--format", "json"} + urls);
     EXPECT_TRUE(process.waitForFinished(600000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(process.readAllStandardOutput()).array();
