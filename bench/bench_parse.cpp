@@ -3,6 +3,7 @@
 // same pages with no script call at all.
 
 #include "web/pageloader.h"
+#include "web/sitedefinition.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,7 +17,9 @@
 
 namespace {
 
-constexpr int PageTimeoutMs = 60000;
+// The load and the read, without the settling time parse waits on top (a
+// fixed pause that would only hide them).
+constexpr PageWait Wait{60000, 0};
 
 QStringList CorpusUrls() {
     const QDir corpus(QStringLiteral(KELVANE_CORPUS_DIR "/forms"));
@@ -34,7 +37,7 @@ const QStringList &Urls() {
 void WaitFor(const std::function<bool()> &done) {
     QTimer deadline;
     deadline.setSingleShot(true);
-    deadline.start(PageTimeoutMs);
+    deadline.start(Wait.timeoutMs);
     QEventLoop loop;
     while (!done() && deadline.isActive())
         loop.processEvents(QEventLoop::WaitForMoreEvents);
@@ -52,7 +55,7 @@ void BM_ParseCorpus(benchmark::State &state) {
     qsizetype fields = 0;
     for (auto _ : state) {
         for (const QString &url : Urls()) {
-            PageLoad page = loader.load(url, PageTimeoutMs);
+            PageLoad page = loader.load(url, Wait);
             HtmlDocument *document = page.html();
             if (!document) {
                 state.SkipWithError(qPrintable(url + ": " + page.failure));
@@ -74,7 +77,7 @@ void BM_ReadAndBuild(benchmark::State &state) {
     for (auto _ : state) {
         for (const QString &url : Urls()) {
             state.PauseTiming();
-            loader.load(url, PageTimeoutMs);
+            loader.load(url, Wait);
             state.ResumeTiming();
             DocumentSnapshot snapshot = loader.browser().documentNow();
             fields += SiteFromPage(url, *snapshot.html(), 6, true).field.size();
@@ -103,7 +106,7 @@ void BM_LoadOnlyFloor(benchmark::State &state) {
 void WarmUp() {
     PageLoader loader;
     for (const QString &url : Urls())
-        loader.load(url, PageTimeoutMs);
+        loader.load(url, Wait);
 }
 
 BENCHMARK(BM_LoadOnlyFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -13,6 +13,7 @@
 #include "main/forms.h"
 #include "main/main.h"
 #include "ui_Site.h"
+#include "web/sitedefinition.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -519,8 +520,7 @@ void TForm5::TakeFields(const QString &fields, const QStringList &suggestions) {
         if (!suggested_.contains(parsed[i]))
             suggested_.insert(parsed[i], suggestions[i]);
 
-    const QString merged =
-        MergeFieldList(existing.isEmpty() ? fields : existing + QLatin1Char(',') + fields);
+    const QString merged = MergeFields(existing, fields);
     ui->Memo1->setPlainText(merged);
     if (before.size() != valuesBefore.size())
         return; // the lists no longer match; the user sees that as before

@@ -16,6 +16,7 @@
 #include "ui/pictures.h"
 #include "ui/skins.h"
 #include "ui_main.h"
+#include "web/browser.h"
 #include "web/browserpane.h"
 #include "web/pagedocument.h"
 
@@ -200,6 +201,8 @@ void TForm1::ConnectControls() {
     connect(ui->CheckBox3, &QCheckBox::toggled, this, &SetFillChoices);
     connect(ui->BrowserPane1, &BrowserPane::documentComplete, this,
             [this](bool topLevel) { DocumentComplete(topLevel); });
+    connect(ui->BrowserPane1->browser(), &Browser::fieldsAdded, this,
+            [this] { RunAutomation(WriteScope::NewFieldsOnly); });
 }
 
 int TForm1::SelectedRow() const {

@@ -14,6 +14,7 @@ class TForm1;
 class Browser;
 class BrowserPane;
 class SiteListControl;
+enum class WriteScope;
 
 // The main window: colour-coded site list of one category, Info panel,
 // profile box, automation options, skins and the browser pane.
@@ -114,8 +115,9 @@ private:
     Browser &browser() const;
     void StepRow(int delta, bool navigate);
     void BindShownSite();
-    void FillFromProfile();
-    void FillLoginInfo(bool automatic);
+    void FillFromProfile(WriteScope scope);
+    void FillLoginInfo(WriteScope scope, bool automatic);
+    void RunAutomation(WriteScope scope);
 
     std::unique_ptr<SiteListControl> siteList_;
     // The site shown when the current page's load started: every fill works

@@ -14,29 +14,63 @@
 #include "web/formfiller.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <memory>
 
 namespace {
 
-// Runs the step on the current document once it has been read; a missing
-// document ends the command silently. A failure, of a command started by a
-// button or by the automation on document completion alike, is shown in an
-// error box and the application goes on. done hears how many values the
-// page took.
-void WithDocument(Browser &browser, std::function<void(HtmlDocument &document)> step,
-                  Browser::ApplyCallback done = {}) {
-    browser.takeDocument(
-        [&browser, step = std::move(step), done = std::move(done)](DocumentSnapshot &snapshot) {
-            try {
-                HtmlDocument *document = snapshot.html();
-                if (!document)
-                    return;
-                step(*document);
-                browser.apply(*document, done);
-            } catch (const std::exception &error) {
-                ShowException(error);
-            }
-        });
+// Runs the step on the current document once it has been read and applies
+// what it planned; a missing document ends the command silently. A failure,
+// of a command started by a button or by the automation alike, is shown in
+// an error box and the application goes on. done hears how many values the
+// page took (-1 when it was another document by then) of how many planned.
+void WithDocument(Browser &browser, WriteScope scope,
+                  std::function<void(HtmlDocument &document)> step,
+                  std::function<void(int written, int planned)> done = {}) {
+    browser.takeDocument([&browser, scope, step = std::move(step),
+                          done = std::move(done)](DocumentSnapshot &snapshot) {
+        try {
+            HtmlDocument *document = snapshot.html();
+            if (!document)
+                return;
+            step(*document);
+            const int planned = int(document->plannedWrites().size());
+            browser.apply(
+                *document,
+                [done, planned](int written) {
+                    if (done)
+                        done(written, planned);
+                },
+                scope);
+        } catch (const std::exception &error) {
+            ShowException(error);
+        }
+    });
+}
+
+// The status line after a fill: for a full fill the page changed under, how
+// much of it landed; else, with a profile's fill (unmatched set), what was
+// written and which choices still need a hand. Empty: the line stays.
+QString FillStatus(WriteScope scope, int written, int planned, const QStringList *unmatched) {
+    if (scope == WriteScope::AllFields && written < planned)
+        return QStringLiteral("Page changed while filling: %1 of %2 fields written; press Fill "
+                              "again")
+            .arg(std::max(written, 0))
+            .arg(planned);
+    if (!unmatched || (scope == WriteScope::NewFieldsOnly && written <= 0))
+        return QString();
+    return FillSummary(written, *unmatched);
+}
+
+// The done of a fill: its status on the pane's status line. unmatched, when
+// given, is filled in by the plan.
+std::function<void(int, int)> ReportFill(BrowserPane *pane, WriteScope scope,
+                                         std::shared_ptr<QStringList> unmatched = {}) {
+    return [pane = QPointer<BrowserPane>(pane), scope, unmatched](int written, int planned) {
+        const QString status = FillStatus(scope, written, planned, unmatched.get());
+        if (pane && !status.isEmpty())
+            pane->ShowStatus(status);
+    };
 }
 
 bool ValidSite(int site) {
@@ -91,11 +125,11 @@ void TForm1::ListBox1DblClick() {
 }
 
 void TForm1::BitBtn4Click() {
-    FillFromProfile();
+    FillFromProfile(WriteScope::AllFields);
 }
 
 void TForm1::BitBtn5Click() {
-    FillLoginInfo(false);
+    FillLoginInfo(WriteScope::AllFields, false);
 }
 
 // Taken when the site's page is opened, so a site deleted, moved or selected
@@ -106,7 +140,7 @@ void TForm1::BindShownSite() {
     shownSite_ = ValidSite(site) ? std::optional<TStringsite>(Sites[site]) : std::nullopt;
 }
 
-void TForm1::FillFromProfile() {
+void TForm1::FillFromProfile(WriteScope scope) {
     const int profile = SelectedProfile();
     if (profile < 0)
         return;
@@ -116,23 +150,20 @@ void TForm1::FillFromProfile() {
     }
     // The status line tells what was written and which choices still need a hand.
     auto unmatched = std::make_shared<QStringList>();
-    QPointer<BrowserPane> pane(browserPane());
     WithDocument(
-        browser(),
+        browser(), scope,
         [site = *shownSite_, profile, unmatched](HtmlDocument &document) {
             if (profile < Profiles.size())
                 FillForms(&document, site, profile);
             *unmatched = document.unmatchedChoices();
         },
-        [pane, unmatched](int written) {
-            if (pane && written >= 0)
-                pane->ShowStatus(FillSummary(written, *unmatched));
-        });
+        ReportFill(browserPane(), scope, unmatched));
 }
 
 // Login data goes only into the site's own login address; Auto Login asks for
-// missing data once per page load, never over a dialog already shown.
-void TForm1::FillLoginInfo(bool automatic) {
+// missing data once per page load, never over a dialog already shown, and not
+// for fields that came late (it would wipe what the user is typing into it).
+void TForm1::FillLoginInfo(WriteScope scope, bool automatic) {
     if (!shownSite_) {
         browserPane()->ShowStatus(NoSiteShown);
         return;
@@ -140,22 +171,26 @@ void TForm1::FillLoginInfo(bool automatic) {
     if (!shownSite_->login)
         return;
     const int load = browser().loadCount();
-    WithDocument(browser(), [this, site = *shownSite_, automatic, load](HtmlDocument &document) {
-        if (browser().LocationURL() != site.loginurl) {
-            browserPane()->ShowStatus(
-                QStringLiteral("Login data not filled: this page is not the login page of %1")
-                    .arg(site.name));
-            return;
-        }
-        if (!site.username.isEmpty() && !site.password.isEmpty()) {
-            FillLogin(&document, site);
-            return;
-        }
-        if (Form7->isVisible() || (automatic && askedLoad_ == load))
-            return;
-        askedLoad_ = load;
-        Form7->Ask(site);
-    });
+    WithDocument(
+        browser(), scope,
+        [this, site = *shownSite_, scope, automatic, load](HtmlDocument &document) {
+            if (browser().LocationURL() != site.loginurl) {
+                browserPane()->ShowStatus(
+                    QStringLiteral("Login data not filled: this page is not the login page of %1")
+                        .arg(site.name));
+                return;
+            }
+            if (!site.username.isEmpty() && !site.password.isEmpty()) {
+                FillLogin(&document, site);
+                return;
+            }
+            if (scope == WriteScope::NewFieldsOnly || Form7->isVisible() ||
+                (automatic && askedLoad_ == load))
+                return;
+            askedLoad_ = load;
+            Form7->Ask(site);
+        },
+        ReportFill(browserPane(), scope));
 }
 
 void TForm1::StoreLogin(const TStringsite &site, const QString &username, const QString &password) {
@@ -188,8 +223,14 @@ void TForm1::BitBtn6Click() {
 }
 
 void TForm1::DocumentComplete(bool) {
+    RunAutomation(WriteScope::AllFields);
+}
+
+// Auto Fill and Auto Login: on a completed document every field, on fields
+// that came late only those not written nor typed into before.
+void TForm1::RunAutomation(WriteScope scope) {
     if (ui->CheckBox1->isChecked())
-        FillFromProfile();
+        FillFromProfile(scope);
     if (ui->CheckBox2->isChecked() && shownSite_ && browser().LocationURL() == shownSite_->loginurl)
-        FillLoginInfo(true);
+        FillLoginInfo(scope, true);
 }

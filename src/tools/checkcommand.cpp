@@ -18,7 +18,7 @@ struct CheckOptions {
     // As the user sees them: with a category, the main window's Site No in
     // that category; without one, the position in the file. Both from 1.
     QList<int> numbers;
-    int timeoutMs = DefaultPageTimeoutSeconds * 1000;
+    PageWait wait;
 };
 
 std::optional<QString> ReadCheckOptions(const QStringList &args, CheckOptions &options) {
@@ -26,7 +26,7 @@ std::optional<QString> ReadCheckOptions(const QStringList &args, CheckOptions &o
         const QString &arg = args[i];
         if (TakeChoicesFlag(arg))
             continue;
-        if (arg != "--file" && arg != "--category" && arg != "--site" && arg != "--timeout")
+        if (arg != "--file" && arg != "--category" && arg != "--site" && !IsPageWaitOption(arg))
             return QStringLiteral("unexpected argument \"%1\"").arg(arg);
         if (i + 1 >= args.size())
             return arg + " needs a value";
@@ -43,11 +43,8 @@ std::optional<QString> ReadCheckOptions(const QStringList &args, CheckOptions &o
             if (!ok || number < 1)
                 return QStringLiteral("--site takes a site number from 1 up");
             options.numbers.append(number);
-        } else {
-            const std::optional<int> timeout = ParseTimeoutMs(value);
-            if (!timeout)
-                return QStringLiteral("the time-out must be a number of seconds above 0");
-            options.timeoutMs = *timeout;
+        } else if (auto error = ReadPageWaitOption(arg, value, options.wait)) {
+            return error;
         }
     }
     return std::nullopt;
@@ -100,8 +97,8 @@ std::optional<QString> MissingNumber(const QList<NumberedSite> &shown,
     return std::nullopt;
 }
 
-SiteCheck CheckOneSite(PageLoader &loader, const TStringsite &site, int timeoutMs) {
-    PageLoad page = loader.load(site.url, timeoutMs);
+SiteCheck CheckOneSite(PageLoader &loader, const TStringsite &site, const PageWait &wait) {
+    PageLoad page = loader.load(site.url, wait);
     if (!site.login)
         return CheckSite(site, page.html(), page.failure, nullptr, QString());
     if (site.loginurl.isEmpty())
@@ -109,7 +106,7 @@ SiteCheck CheckOneSite(PageLoader &loader, const TStringsite &site, int timeoutM
                          QStringLiteral("the site has no login address"));
     if (site.loginurl == site.url)
         return CheckSite(site, page.html(), page.failure, page.html(), page.failure);
-    PageLoad loginPage = loader.load(site.loginurl, timeoutMs);
+    PageLoad loginPage = loader.load(site.loginurl, wait);
     return CheckSite(site, page.html(), page.failure, loginPage.html(), loginPage.failure);
 }
 
@@ -148,7 +145,7 @@ int RunCheck(const QStringList &args) {
         std::fprintf(stderr, "kelvane-data: checking site %lld of %lld: %s\n", qlonglong(k + 1),
                      qlonglong(selected.size()), site.url.toLocal8Bit().constData());
         const int dismissedBefore = loader.dismissedDialogs();
-        const SiteCheck check = CheckOneSite(loader, site, options.timeoutMs);
+        const SiteCheck check = CheckOneSite(loader, site, options.wait);
         whole += check.whole() ? 1 : 0;
         QString line = QStringLiteral("%1 %2, %3 (%4): %5")
                            .arg(NumberLabel(options))

@@ -6,6 +6,7 @@
 #include "tools/exporttext.h"
 #include "tools/recordschema.h"
 #include "web/pageloader.h"
+#include "web/sitedefinition.h"
 
 #include <QApplication>
 #include <QFile>
@@ -21,8 +22,9 @@ struct ParseOptions {
     QStringList addresses;
     int category = DefaultCategory;
     QString format = QStringLiteral("csv");
-    int timeoutMs = DefaultPageTimeoutSeconds * 1000;
     bool suggest = true;
+    bool allForms = false;
+    PageWait wait;
 };
 
 bool LoadsPages(int argc, char **argv) {
@@ -45,12 +47,19 @@ std::optional<QString> ReadParseOptions(const QStringList &args, ParseOptions &o
             options.suggest = false;
             continue;
         }
-        if (arg != "--category" && arg != "--format" && arg != "--timeout")
+        if (arg == "--all-forms") {
+            options.allForms = true;
+            continue;
+        }
+        if (arg != "--category" && arg != "--format" && !IsPageWaitOption(arg))
             return QStringLiteral("unexpected option \"%1\"").arg(arg);
         if (i + 1 >= args.size())
             return arg + " needs a value";
         const QString value = args[++i];
-        if (arg == "--format") {
+        if (IsPageWaitOption(arg)) {
+            if (auto error = ReadPageWaitOption(arg, value, options.wait))
+                return error;
+        } else if (arg == "--format") {
             if (value != "csv" && value != "json")
                 return QStringLiteral("unknown format \"%1\": use csv or json").arg(value);
             options.format = value;
@@ -59,11 +68,6 @@ std::optional<QString> ReadParseOptions(const QStringList &args, ParseOptions &o
             if (!category)
                 return QStringLiteral("the category must be a number from 0 to 6");
             options.category = *category;
-        } else {
-            const std::optional<int> timeout = ParseTimeoutMs(value);
-            if (!timeout)
-                return QStringLiteral("the time-out must be a number of seconds above 0");
-            options.timeoutMs = *timeout;
         }
     }
     if (options.addresses.isEmpty())
@@ -85,7 +89,7 @@ void ReportFailedAddress(const QString &address, const QString &reason) {
 std::optional<TStringsite> ParseAddress(PageLoader &loader, const QString &address,
                                         const ParseOptions &options) {
     const int dismissedBefore = loader.dismissedDialogs();
-    PageLoad page = loader.load(address, options.timeoutMs);
+    PageLoad page = loader.load(address, options.wait);
     if (const int dismissed = loader.dismissedDialogs() - dismissedBefore)
         PrintWebError(address + ": " + DismissedDialogs(dismissed));
     HtmlDocument *document = page.html();
@@ -93,7 +97,8 @@ std::optional<TStringsite> ParseAddress(PageLoader &loader, const QString &addre
         ReportFailedAddress(address, page.failure);
         return std::nullopt;
     }
-    const TStringsite site = SiteFromPage(address, *document, options.category, options.suggest);
+    const TStringsite site =
+        SiteFromPage(address, *document, options.category, options.suggest, options.allForms);
     // Written whole all the same: import refuses it with the same reason, and
     // the user can shorten the list by hand.
     if (const auto unstorable = FirstUnstorableField(site))
@@ -159,6 +164,27 @@ std::optional<int> ParseTimeoutMs(const QString &text) {
     return int(seconds * 1000);
 }
 
+bool IsPageWaitOption(const QString &arg) {
+    return arg == "--timeout" || arg == "--settle";
+}
+
+std::optional<QString> ReadPageWaitOption(const QString &arg, const QString &value,
+                                          PageWait &wait) {
+    if (arg == "--timeout") {
+        const std::optional<int> timeout = ParseTimeoutMs(value);
+        if (!timeout)
+            return QStringLiteral("the time-out must be a number of seconds above 0");
+        wait.timeoutMs = *timeout;
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int settle = value.toInt(&ok);
+    if (!ok || settle < 0)
+        return QStringLiteral("--settle takes a number of milliseconds from 0 up");
+    wait.settleMs = settle;
+    return std::nullopt;
+}
+
 std::unique_ptr<QCoreApplication> CreateApplication(int &argc, char **argv) {
     if (!LoadsPages(argc, argv))
         return std::make_unique<QCoreApplication>(argc, argv);
@@ -179,17 +205,19 @@ std::unique_ptr<QCoreApplication> CreateApplication(int &argc, char **argv) {
 QList<Command> WebCommands() {
     return {
         {"parse",
-         "URL... [--category N] [--format csv|json] [--timeout SECONDS] "
-         "[--choices|--no-choices] [--no-suggest]",
-         "load each page headless and write one site definition per page (its forms' merged "
-         "field list with each field's suggested variable as its value, or empty values with "
-         "--no-suggest; login fields when it has a password field) in the export format of "
-         "the sites file; failed pages are named on standard error. Drop-down lists, radio "
+         "URL... [--category N] [--format csv|json] [--all-forms] [--timeout SECONDS] "
+         "[--settle MS] [--choices|--no-choices] [--no-suggest]",
+         "load each page headless, wait until no new field has come for --settle "
+         "milliseconds (default 1000), and write one site definition per page in the export "
+         "format of the sites file: the field list of its main form (of every form with "
+         "--all-forms) with each field's suggested variable as its value (empty values with "
+         "--no-suggest) and the fields of its login form (one password field, the text field "
+         "before it); failed pages are named on standard error. Drop-down lists, radio "
          "groups, check boxes and fields outside forms are listed as [option] fillchoices "
          "says (on when absent) unless --choices or --no-choices says otherwise",
          RunParse},
         {"check",
-         "[--file PATH] [--category N] [--site NUMBER]... [--timeout SECONDS] "
+         "[--file PATH] [--category N] [--site NUMBER]... [--timeout SECONDS] [--settle MS] "
          "[--choices|--no-choices]",
          "load each selected site's page (and login page) headless and report the listed "
          "fields no form carries any more or that cannot be filled; exit status 0 only "

@@ -4,6 +4,7 @@
 // (site definitions from pages) and check (site definitions against pages).
 
 #include "tools/command.h"
+#include "web/pageloader.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -29,3 +30,7 @@ std::optional<int> ParseTimeoutMs(const QString &text);
 // --choices / --no-choices: whether choices and fields outside forms count,
 // over the settings file's [option] fillchoices. False for any other text.
 bool TakeChoicesFlag(const QString &arg);
+// --timeout SECONDS and --settle MS: how long to wait for a page.
+bool IsPageWaitOption(const QString &arg);
+// Sets the option's value; the complaint when the value is wrong.
+std::optional<QString> ReadPageWaitOption(const QString &arg, const QString &value, PageWait &wait);

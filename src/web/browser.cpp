@@ -3,6 +3,7 @@
 #include "global/report.h"
 #include "web/demoscheme.h"
 #include "web/popupwindow.h"
+#include "web/fieldwatcher.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -131,11 +132,7 @@ QList<Browser *> &liveBrowsers() {
 }
 
 QString frameScriptSource(const QString &secret) {
-    const QString prefix =
-        QString::fromUtf8(
-            QJsonDocument::fromVariant(QVariantList{secret}).toJson(QJsonDocument::Compact))
-            .mid(1)
-            .chopped(1);
+    const QString prefix = ScriptString(secret);
     return QStringLiteral(R"JS((() => {
 if (window.top === window)
     return;
@@ -156,6 +153,12 @@ bool IsWebAddress(const QUrl &url) {
     return url.scheme() == u"http" || url.scheme() == u"https";
 }
 
+// Addresses the engine takes without a word and never loads.
+bool NeedsHost(const QUrl &url) {
+    static const QStringList schemes = {"http", "https", "ftp", "ws", "wss"};
+    return schemes.contains(url.scheme()) && url.host().isEmpty();
+}
+
 } // namespace
 
 // The engine keeps a page to the addresses it may navigate to, but a new
@@ -168,6 +171,20 @@ bool MayOpen(const QUrl &from, const QUrl &to) {
     if (IsWebAddress(to))
         return !from.isLocalFile();
     return to.isLocalFile() && from.isLocalFile();
+}
+
+std::optional<QString> CannotOpen(const QString &address) {
+    const QUrl url = QUrl::fromUserInput(address);
+    QString reason;
+    if (address.trimmed().isEmpty())
+        reason = QStringLiteral("no address");
+    else if (!url.isValid())
+        reason = QStringLiteral("not a web address");
+    else if (NeedsHost(url))
+        reason = QStringLiteral("no host");
+    else
+        return std::nullopt;
+    return QStringLiteral("Cannot open '%1': %2").arg(address, reason);
 }
 
 DocumentSnapshot DocumentSnapshot::fromParsed(const PageSnapshot &parsed) {
@@ -200,7 +217,8 @@ Browser::Browser(QWebEngineView *view, QObject *parent)
     page_ = new BrowserPage(profile(), frameSecret_, view_);
     page_->onFrameReport = [this](const QString &payload) { onFrameReport(payload); };
     view_->setPage(page_);
-    installFrameScript();
+    insertScript(QStringLiteral("kelvane-frame-complete"), frameScriptSource(frameSecret_));
+    insertScript(QStringLiteral("kelvane-field-watcher"), FieldWatcherScript(frameSecret_));
     connect(page_, &QWebEnginePage::loadStarted, this, &Browser::onLoadStarted);
     connect(page_, &QWebEnginePage::urlChanged, this, &Browser::onUrlChanged);
     connect(page_, &QWebEnginePage::loadFinished, this, &Browser::onLoadFinished);
@@ -212,17 +230,22 @@ Browser::~Browser() {
     liveBrowsers().removeAll(this);
 }
 
-void Browser::installFrameScript() {
+// Both run in the isolated world, in the page and in every frame.
+void Browser::insertScript(const QString &name, const QString &source) {
     QWebEngineScript script;
-    script.setName(QStringLiteral("kelvane-frame-complete"));
+    script.setName(name);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setInjectionPoint(QWebEngineScript::DocumentReady);
     script.setRunsOnSubFrames(true);
-    script.setSourceCode(frameScriptSource(frameSecret_));
+    script.setSourceCode(source);
     page_->scripts().insert(script);
 }
 
 void Browser::Navigate(const QString &address) {
+    if (const std::optional<QString> reason = CannotOpen(address)) {
+        emit loadRefused(*reason);
+        return;
+    }
     page_->load(QUrl::fromUserInput(address));
 }
 
@@ -267,14 +290,20 @@ void Browser::onLoadStarted() {
     stopped_ = false;
     page_->dialogs.reset();
     ++loadCount_;
+    loading_ = true;
     emit beforeNavigate(page_->requestedUrl());
     updateCommandState();
 }
 
+// Outside a load the address changes only within the document: a # link
+// or the page's history calls.
 void Browser::onUrlChanged(const QUrl &url) {
     // A committed address has a document, even while its frames still load.
     hasDocument_ = hasDocument_ || !url.isEmpty();
-    emit navigateComplete(LocationURL());
+    if (loading_)
+        emit navigateComplete(LocationURL());
+    else
+        emit addressChanged(LocationURL());
     updateCommandState();
 }
 
@@ -297,13 +326,21 @@ void Browser::onNewWindowRequested(QWebEngineNewWindowRequest &request) {
 
 void Browser::onLoadFinished(bool) {
     hasDocument_ = true;
+    loading_ = false;
     updateCommandState();
     if (stopped_)
         return;
     guarded([this] { emit documentComplete(true, QString(), true); });
 }
 
+// A watcher report during a load is left out: the document read at its
+// completion holds those fields.
 void Browser::onFrameReport(const QString &payload) {
+    if (payload == FieldsReport) {
+        if (!loading_)
+            guarded([this] { emit fieldsAdded(); });
+        return;
+    }
     const QJsonDocument parsed = QJsonDocument::fromJson(("[" + payload + "]").toUtf8());
     const QJsonValue name = parsed.isArray() ? parsed.array().at(0) : QJsonValue();
     guarded([&] { emit documentComplete(false, name.toString(), name.isString()); });
@@ -358,68 +395,60 @@ void Browser::takeDocument(DocumentCallback done) {
                          });
 }
 
-void Browser::apply(const HtmlDocument &document, ApplyCallback done) {
+void Browser::apply(const HtmlDocument &document, ApplyCallback done, WriteScope scope) {
     const QList<FieldWrite> writes = document.plannedWrites();
     if (writes.isEmpty()) {
         if (done)
             guarded([&] { done(0); });
         return;
     }
-    page_->runJavaScript(ApplyScript(document.token, writes), QWebEngineScript::ApplicationWorld,
+    page_->runJavaScript(ApplyScript(document.token, writes, scope),
+                         QWebEngineScript::ApplicationWorld,
                          [done = std::move(done)](const QVariant &answer) {
                              if (done)
                                  guarded([&] { done(answer.isValid() ? answer.toInt() : -1); });
                          });
 }
 
-DocumentSnapshot Browser::documentNow(int timeoutMs) {
-    std::optional<DocumentSnapshot> result;
-    std::optional<QString> failure;
+QVariant Browser::evaluateNow(const QString &script, int timeoutMs) {
+    std::optional<QVariant> answer;
     QEventLoop loop;
     QPointer<QEventLoop> guard(&loop);
-    if (!hasDocument_)
-        return DocumentSnapshot::none();
-    page_->runJavaScript(
-        SnapshotScript(), QWebEngineScript::ApplicationWorld, [&, guard](const QVariant &answer) {
-            if (!guard)
-                return;
-            const std::optional<PageSnapshot> parsed = ParseSnapshot(answer.toString().toUtf8());
-            if (parsed)
-                result = DocumentSnapshot::fromParsed(*parsed);
-            else
-                failure = QStringLiteral("The page's forms could not be read.");
-            loop.quit();
-        });
+    page_->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                         [&, guard](const QVariant &value) {
+                             if (!guard)
+                                 return;
+                             answer = value;
+                             loop.quit();
+                         });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (!result && !failure)
+    if (!answer)
         loop.exec();
-    if (failure)
-        throw KelvaneError(*failure);
-    if (!result)
+    if (!answer)
         throw KelvaneError(QStringLiteral("The page did not answer in time."));
-    return *result;
+    return *answer;
 }
 
-int Browser::applyNow(const HtmlDocument &document) {
+DocumentSnapshot Browser::documentNow(int timeoutMs) {
+    if (!hasDocument_)
+        return DocumentSnapshot::none();
+    const std::optional<PageSnapshot> parsed =
+        ParseSnapshot(evaluateNow(SnapshotScript(), timeoutMs).toString().toUtf8());
+    if (!parsed)
+        throw KelvaneError(QStringLiteral("The page's forms could not be read."));
+    return DocumentSnapshot::fromParsed(*parsed);
+}
+
+int Browser::applyNow(const HtmlDocument &document, WriteScope scope) {
     const QList<FieldWrite> writes = document.plannedWrites();
     if (writes.isEmpty())
         return 0;
-    std::optional<int> written;
-    QEventLoop loop;
-    QPointer<QEventLoop> guard(&loop);
-    page_->runJavaScript(ApplyScript(document.token, writes), QWebEngineScript::ApplicationWorld,
-                         [&, guard](const QVariant &answer) {
-                             if (!guard)
-                                 return;
-                             written = answer.isValid() ? answer.toInt() : -1;
-                             loop.quit();
-                         });
-    QTimer::singleShot(ScriptTimeoutMs, &loop, &QEventLoop::quit);
-    if (!written)
-        loop.exec();
-    if (!written)
-        throw KelvaneError(QStringLiteral("The page did not answer in time."));
-    return *written;
+    const QVariant written = evaluateNow(ApplyScript(document.token, writes, scope));
+    return written.isValid() ? written.toInt() : -1;
+}
+
+bool Browser::fieldsPendingNow(int timeoutMs) {
+    return hasDocument_ && evaluateNow(FieldsPendingScript(), timeoutMs).toBool();
 }
 
 QWebEngineProfile *Browser::profile() {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 class QWebEngineNewWindowRequest;
 class QWebEngineView;
@@ -42,6 +43,9 @@ bool MayOpen(const QUrl &from, const QUrl &to);
 
 // How long a waiting call gives the page's script to answer.
 inline constexpr int ScriptTimeoutMs = 30000;
+// Why address cannot be loaded ("Cannot open 'http://': no host"), nullopt
+// when it can be tried.
+std::optional<QString> CannotOpen(const QString &address);
 
 class Browser : public QObject {
     Q_OBJECT
@@ -52,6 +56,7 @@ public:
 
     QWebEngineView *view() const { return view_; }
 
+    // Loads address; one that cannot be loaded is refused with loadRefused.
     void Navigate(const QString &address);
     bool GoBack();    // false when there is no earlier page
     bool GoForward(); // false when there is no later page
@@ -68,6 +73,8 @@ public:
     int dismissedDialogs() const;
     // Number of top-level loads started so far: tells one page load from the next.
     int loadCount() const { return loadCount_; }
+    // True from the start of a top-level load until it finishes.
+    bool isLoading() const { return loading_; }
 
     using DocumentCallback = std::function<void(DocumentSnapshot &)>;
     using ApplyCallback = std::function<void(int written)>;
@@ -76,11 +83,14 @@ public:
     void takeDocument(DocumentCallback done);
     // Writes the document's planned values into the live page; done gets the
     // number of values written (-1 when the page has changed meanwhile).
-    void apply(const HtmlDocument &document, ApplyCallback done = {});
+    void apply(const HtmlDocument &document, ApplyCallback done = {},
+               WriteScope scope = WriteScope::AllFields);
 
     // Waiting forms for tests and command-line tools (a local event loop).
     DocumentSnapshot documentNow(int timeoutMs = ScriptTimeoutMs);
-    int applyNow(const HtmlDocument &document);
+    int applyNow(const HtmlDocument &document, WriteScope scope = WriteScope::AllFields);
+    // True while the field watcher has seen fields it has not reported yet.
+    bool fieldsPendingNow(int timeoutMs = ScriptTimeoutMs);
 
     // The persistent profile every browser shares (cookies kept between
     // runs), in the application-data location.
@@ -93,6 +103,13 @@ public:
 signals:
     void beforeNavigate(const QUrl &url);
     void navigateComplete(const QString &url);
+    // The address changed inside the document (a # link, history.pushState):
+    // no load, the document stays.
+    void addressChanged(const QString &url);
+    // Navigate refused an address; reason says why, for the status line.
+    void loadRefused(const QString &reason);
+    // New fields came into the loaded page (its document or a frame's).
+    void fieldsAdded();
     // topLevel, or a frame with its window name (nameKnown false when the
     // name could not be read).
     void documentComplete(bool topLevel, const QString &frameName, bool nameKnown);
@@ -109,7 +126,9 @@ private:
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void onFrameReport(const QString &payload);
     void updateCommandState();
-    void installFrameScript();
+    void insertScript(const QString &name, const QString &source);
+    // Runs script in the isolated world and waits for its answer.
+    QVariant evaluateNow(const QString &script, int timeoutMs = ScriptTimeoutMs);
     template <class F> static void guarded(F &&call);
 
     QWebEngineView *view_;
@@ -119,6 +138,7 @@ private:
     bool headless_ = false;
     int loadCount_ = 0;
     bool stopped_ = false;
+    bool loading_ = false;
     bool canGoBack_ = false;
     bool canGoForward_ = false;
 };

@@ -29,6 +29,8 @@ BrowserPane::BrowserPane(QWidget *parent) : QWidget(parent), ui(new Ui::BrowserP
 
     connect(browser_, &Browser::beforeNavigate, this, &BrowserPane::WebBrowser1BeforeNavigate2);
     connect(browser_, &Browser::navigateComplete, this, &BrowserPane::WebBrowser1NavigateComplete2);
+    connect(browser_, &Browser::addressChanged, this, &BrowserPane::AddressChangedInPlace);
+    connect(browser_, &Browser::loadRefused, this, &BrowserPane::LoadRefused);
     connect(browser_, &Browser::documentComplete, this, &BrowserPane::WebBrowser1DocumentComplete);
     connect(browser_, &Browser::commandStateChange, this,
             &BrowserPane::WebBrowser1CommandStateChange);
@@ -103,7 +105,11 @@ void BrowserPane::SpeedButton4Click() {
 
 void BrowserPane::SpeedButton5Click() {
     browser_->Stop();
-    ui->Label2->setText(QStringLiteral("Stopped"));
+    ShowStatus(QStringLiteral("Stopped"));
+    HideProgress();
+}
+
+void BrowserPane::HideProgress() {
     ui->ProgressBar1->hide();
     ui->ProgressBar1->setValue(ProgressStart);
 }
@@ -126,6 +132,19 @@ void BrowserPane::WebBrowser1NavigateComplete2(const QString &url) {
     emit navigateComplete(url);
 }
 
+// A # link or the page's history calls: the address box follows, the page
+// and its progress stay as they are.
+void BrowserPane::AddressChangedInPlace(const QString &url) {
+    ui->AddressEdit->setText(url);
+    lasturl_ = url;
+    emit addressChanged(url);
+}
+
+void BrowserPane::LoadRefused(const QString &reason) {
+    ShowStatus(reason);
+    HideProgress();
+}
+
 void BrowserPane::WebBrowser1DocumentComplete(bool topLevel, const QString &frameName,
                                               bool nameKnown) {
     try {
@@ -137,9 +156,8 @@ void BrowserPane::WebBrowser1DocumentComplete(bool topLevel, const QString &fram
     }
     if (topLevel) {
         ui->ProgressBar1->setValue(100);
-        ui->ProgressBar1->hide();
-        ui->ProgressBar1->setValue(ProgressStart);
-        ui->Label2->setText(QStringLiteral("Done"));
+        HideProgress();
+        ShowStatus(QStringLiteral("Done"));
         return;
     }
     ui->Label2->setText(nameKnown ? QStringLiteral("Frame \"%1\" was loaded....").arg(frameName)

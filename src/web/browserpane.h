@@ -37,11 +37,16 @@ signals:
     // change, so that automation runs first.
     void documentComplete(bool topLevel, const QString &frameName);
     void navigateComplete(const QString &url);
+    // The address changed within the document; nothing was loaded.
+    void addressChanged(const QString &url);
 
 private:
     void setIcons();
     void WebBrowser1BeforeNavigate2();
     void WebBrowser1NavigateComplete2(const QString &url);
+    void AddressChangedInPlace(const QString &url);
+    void LoadRefused(const QString &reason);
+    void HideProgress();
     void WebBrowser1DocumentComplete(bool topLevel, const QString &frameName, bool nameKnown);
     void WebBrowser1CommandStateChange(int command, bool enable);
 

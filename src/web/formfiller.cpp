@@ -57,10 +57,6 @@ QString FormFields(const HtmlForm &form) {
     return FieldList(form, FillChoices());
 }
 
-QString TextFields(const HtmlForm &form) {
-    return FieldList(form, false);
-}
-
 static FieldFacts FactsOf(const HtmlElement &element) {
     return {element.tag,          element.type,        element.name,      element.id,
             element.autocomplete, element.placeholder, element.ariaLabel, element.label,

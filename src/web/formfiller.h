@@ -17,8 +17,6 @@ QString FormName(const HtmlForm &form);
 // With FillChoices also its drop-down lists, radio groups (once, at the first
 // button) and check boxes.
 QString FormFields(const HtmlForm &form);
-// List text of the names of the form's text fields only.
-QString TextFields(const HtmlForm &form);
 // Positions of the elements FormFields lists, in order: a radio group once,
 // at its first button.
 QList<qsizetype> ListedPositions(const HtmlForm &form);

@@ -195,6 +195,15 @@ bool IsListed(const HtmlElement &element) {
     return IsFillable(element) || (fillChoices && IsChoice(element));
 }
 
+bool IsTextInput(const HtmlElement &element) {
+    return lowerAscii(element.tag) == u"input" && isTextLikeType(element.type) &&
+           !IsPasswordInput(element);
+}
+
+bool IsPasswordInput(const HtmlElement &element) {
+    return lowerAscii(element.tag) == u"input" && lowerAscii(element.type) == u"password";
+}
+
 QList<FieldWrite> HtmlDocument::plannedWrites() const {
     QList<FieldWrite> writes;
     for (const HtmlForm &form : forms)
@@ -360,7 +369,7 @@ return JSON.stringify({kind: 'html', token: window.__kelvaneToken, url: document
 })())JS");
 }
 
-QString ApplyScript(const QString &token, const QList<FieldWrite> &writes) {
+QString ApplyScript(const QString &token, const QList<FieldWrite> &writes, WriteScope scope) {
     QJsonArray list;
     for (const FieldWrite &write : writes) {
         QJsonArray entry{write.form, write.element, write.key, write.value};
@@ -370,7 +379,8 @@ QString ApplyScript(const QString &token, const QList<FieldWrite> &writes) {
             entry.append(QJsonObject{{"s", optionsAsJson(write.select)}});
         list.append(entry);
     }
-    const QJsonObject plan{{"token", token}, {"writes", list}};
+    const QJsonObject plan{
+        {"token", token}, {"writes", list}, {"onlyNew", scope == WriteScope::NewFieldsOnly}};
     const QString data = QString::fromUtf8(QJsonDocument(plan).toJson(QJsonDocument::Compact));
 
     return QStringLiteral("((plan, textTypes) => {") + QLatin1String(DomHelpers) +
@@ -405,14 +415,18 @@ const writeChoice = (el, choice) => {
         optionSelected.call(picks[0], true);
     return true;
 };
-const forms = formsOf.call(document);
+const connected = getter(Node.prototype, 'isConnected');
+const touched = window.__kelvaneTouched ??= new WeakSet();
+const forms = Array.from(formsOf.call(document));
 const controlsOf = (f) => f < 0 ? looseElements() : forms[f] ? elementsOf.call(forms[f]) : [];
 const elementsByForm = new Map();
 let written = 0;
 for (const [f, i, key, value, choice] of plan.writes) {
     const elements = elementsByForm.get(f) ?? elementsByForm.set(f, controlsOf(f)).get(f);
     const el = elements[i];
-    if (!el || (nameOf(el) !== key && idOf.call(el) !== key))
+    if (!el || !connected.call(el) || (nameOf(el) !== key && idOf.call(el) !== key))
+        continue;
+    if (plan.onlyNew && touched.has(el))
         continue;
     if (choice) {
         if (!writeChoice(el, choice))
@@ -425,6 +439,7 @@ for (const [f, i, key, value, choice] of plan.writes) {
         continue;
     dispatch.call(el, new Event('input', {bubbles: true}));
     dispatch.call(el, new Event('change', {bubbles: true}));
+    touched.add(el);
     ++written;
 }
 return written;

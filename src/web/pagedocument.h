@@ -92,9 +92,15 @@ std::optional<PageSnapshot> ParseSnapshot(const QByteArray &json);
 
 // Script that reads the top-level document into a snapshot (JSON text).
 QString SnapshotScript();
+// Which planned writes land: all, or only those into fields neither written
+// before nor typed into by the user (the fill of fields that came late).
+enum class WriteScope { AllFields, NewFieldsOnly };
+
 // Script that applies the writes to the document the snapshot came from and
-// answers the number of values written, or -1 when the document changed.
-QString ApplyScript(const QString &token, const QList<FieldWrite> &writes);
+// answers the number of values written, or -1 when the document changed. A
+// field the page has taken out of the document is not written.
+QString ApplyScript(const QString &token, const QList<FieldWrite> &writes,
+                    WriteScope scope = WriteScope::AllFields);
 
 // True for a text field: an input of a text-like type (text, password,
 // empty, email, tel, url, search, number) or a text area.
@@ -111,3 +117,6 @@ bool IsListed(const HtmlElement &element);
 // entry of their own; off (text fields of forms only) until set.
 void SetFillChoices(bool on);
 bool FillChoices();
+// An input of a text-like type other than password: where a user name goes.
+bool IsTextInput(const HtmlElement &element);
+bool IsPasswordInput(const HtmlElement &element);

@@ -1,12 +1,11 @@
 #pragma once
 
-// Loading pages headless, one after another, in one engine, and turning a
-// loaded page into a site definition. Used by "kelvane-data parse" and
-// "kelvane-data check".
+// Loading pages headless, one after another, in one engine. Used by
+// "kelvane-data parse" and "kelvane-data check".
 
-#include "global/types.h"
 #include "web/browser.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <memory>
 
@@ -14,6 +13,16 @@ class QWebEngineLoadingInfo;
 class QWebEngineView;
 
 inline constexpr int DefaultPageTimeoutSeconds = 30;
+// Long enough to see a form that a page's script renders a moment after the
+// load (the watcher reports 250 ms after the last new field).
+inline constexpr int DefaultSettleMs = 1000;
+
+// How long a load may take, and how long the loaded page must go without a
+// new field before it is read.
+struct PageWait {
+    int timeoutMs = DefaultPageTimeoutSeconds * 1000;
+    int settleMs = DefaultSettleMs;
+};
 
 // The outcome of one load: the page's document, or why there is none.
 struct PageLoad {
@@ -31,10 +40,11 @@ public:
     PageLoader();
     ~PageLoader();
 
-    // Loads address, waits for its top-level document (at most timeoutMs)
-    // and reads it. A failed load, a time-out or a page that is not HTML
-    // comes back with loaded false and the reason.
-    PageLoad load(const QString &address, int timeoutMs);
+    // Loads address, waits for its top-level document and for its fields to
+    // settle (all within wait.timeoutMs) and reads it. A failed load, a
+    // time-out or a page that is not HTML comes back with loaded false and
+    // the reason; fields still coming at the time-out do not fail the load.
+    PageLoad load(const QString &address, const PageWait &wait);
     // Script dialogs dismissed in all the pages loaded so far.
     int dismissedDialogs() const { return dismissedDialogs_; }
     Browser &browser() { return *browser_; }
@@ -44,8 +54,9 @@ private:
 
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void stopAndSettle();
+    void waitForFieldsToSettle(int settleMs, QDeadlineTimer deadline);
     QString failedLoadReason();
-    PageLoad loadPage(const QString &address, int timeoutMs);
+    PageLoad loadPage(const QString &address, const PageWait &wait);
     PageLoad readDocument(int timeoutMs);
 
     bool aborted_ = false;
@@ -56,10 +67,3 @@ private:
     QString failure_;
     int dismissedDialogs_ = 0;
 };
-
-// The site definition of a loaded page: name GetDomain(address), url the
-// address, the merged field list of all forms with, for each field, its
-// suggested value (or an empty one when `suggest` is false), and the login
-// data of the first form that holds a password field.
-TStringsite SiteFromPage(const QString &address, HtmlDocument &document, int category,
-                         bool suggest);

@@ -96,6 +96,12 @@ protected:
         server.addPage("/plain.txt", "just text", "text/plain");
         server.addPage("/archive.zip", QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'),
                        "application/zip");
+        // Pages the Form Parser's tests load too.
+        for (const QString name : {"late.html", "register.html"}) {
+            QFile page(QStringLiteral(KELVANE_FIXTURES_DIR "/parser/") + name);
+            ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+            server.addPage('/' + name, page.readAll());
+        }
     }
 
     QString page(const QString &name) const { return server.url("/" + name); }
@@ -109,27 +115,59 @@ protected:
     QTcpServer silent;
 };
 
-TEST_F(CliWeb, ParseWritesADefinitionPerPageThatImportAppends) {
-    const TStringsite existing = Site("http://kept.example/", "|a|");
-    ASSERT_TRUE(SaveSitesFile(SitesFileName, {existing}).ok);
-
+// The main form's fields (not the search box's), the login form's login;
+// a page that is only a login form is defined by its login data; a sign-up
+// form with a confirmation field is no login.
+TEST_F(CliWeb, ParseTakesTheMainFormsFieldsAndTheLoginFormsLogin) {
     server.addRedirect("/moved", "/signup.html");
-    const CliRun parse = KelvaneData(
-        {"parse", page("forms.html"), page("moved"), page("login.html"), "--category", "3"});
+    const CliRun parse =
+        KelvaneData({"parse", "--format", "json", page("forms.html"), page("moved"),
+                     page("login.html"), page("register.html"), "--category", "3"});
     EXPECT_EQ(parse.exitCode, 0) << parse.err.toStdString();
-    const CliRun import = KelvaneData({"import", "sites", "--append"}, parse.out);
-    ASSERT_EQ(import.exitCode, 0) << import.err.toStdString();
-
-    const QList<TStringsite> expected = {
-        existing,
-        WithLogin(Site(page("forms.html"),
-                       "|q|,|name|,|email|,|subscribe|,|message|,|topic|,|password|", 3,
-                       "||,|Full Name|,|Email|,||,||,||,||"),
-                  page("forms.html"), "email", "password"),
-        Site(page("moved"), "|first|,|last|,|email|,|about|", 3, "||,||,|Email|,||"),
-        WithLogin(Site(page("login.html"), "|user|,|pass|", 3), page("login.html"), "user", "pass"),
+    const QJsonArray sites = QJsonDocument::fromJson(parse.out).array();
+    const QStringList expected = {
+        "|name|,|email|,|subscribe|,|message|,|topic|;email;password",
+        "|first|,|last|,|email|,|about|;;",
+        ";user;pass",
+        "|fullname|,|email|,|password|,|confirm|;;",
     };
-    EXPECT_EQ(ReadSites(), expected);
+    QStringList parsed;
+    for (const QJsonValue &site : sites) {
+        EXPECT_EQ(site["category"].toInt(), 3);
+        parsed.append(QStringList{site["field"].toString(), site["userfield"].toString(),
+                                  site["passfield"].toString()}
+                          .join(';'));
+    }
+    EXPECT_EQ(parsed, expected);
+}
+
+TEST_F(CliWeb, ParseAllFormsMergesTheFieldsOfEveryForm) {
+    const CliRun parse = KelvaneData({"parse", "--all-forms", "--no-suggest", page("forms.html")});
+    ASSERT_EQ(parse.exitCode, 0) << parse.err.toStdString();
+    ASSERT_EQ(KelvaneData({"import", "sites"}, parse.out).exitCode, 0);
+    EXPECT_EQ(ReadSites(),
+              QList{WithLogin(Site(page("forms.html"),
+                                   "|q|,|name|,|email|,|subscribe|,|message|,|topic|,|password|"),
+                              page("forms.html"), "email", "password")});
+}
+
+// The form comes 800 ms after the load: parse and check wait for the page
+// to settle; without the wait it is not there yet.
+TEST_F(CliWeb, ParseAndCheckWaitForAFormThatComesLate) {
+    const TStringsite late = Site(page("late.html"), "|title|,|url|,|about|");
+    const CliRun parse = KelvaneData({"parse", "--no-suggest", page("late.html")});
+    ASSERT_EQ(parse.exitCode, 0) << parse.err.toStdString();
+    ASSERT_EQ(KelvaneData({"import", "sites"}, parse.out).exitCode, 0);
+    EXPECT_EQ(ReadSites(), QList{late});
+
+    const CliRun check = KelvaneData({"check"});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+    EXPECT_TRUE(check.out.startsWith("row 1, 127.0.0.1:")) << check.out.toStdString();
+    EXPECT_TRUE(check.out.contains("late.html): ok\n")) << check.out.toStdString();
+
+    const CliRun hasty = KelvaneData({"parse", "--settle", "0", "--no-suggest", page("late.html")});
+    ASSERT_EQ(KelvaneData({"import", "sites"}, hasty.out).exitCode, 0);
+    EXPECT_EQ(ReadSites(), QList{Site(page("late.html"), "|q|")});
 }
 
 TEST_F(CliWeb, ParseGivesTheSameDefinitionInBothFormats) {
@@ -156,8 +194,8 @@ TEST_F(CliWeb, ParseAndCheckFollowTheFillChoicesSetting) {
         EXPECT_EQ(parse.exitCode, 0) << parse.err.toStdString();
         return QJsonDocument::fromJson(parse.out).array().at(0)["field"].toString();
     };
-    const QString classic = "|q|,|name|,|email|,|message|,|password|";
-    const QString choices = "|q|,|name|,|email|,|subscribe|,|message|,|topic|,|password|";
+    const QString classic = "|name|,|email|,|message|";
+    const QString choices = "|name|,|email|,|subscribe|,|message|,|topic|";
     EXPECT_EQ(fields({}), choices) << "on without the setting";
     EXPECT_EQ(fields({"--no-choices"}), classic);
     IniFile("kelvane.ini").WriteBool("option", "fillchoices", false);
@@ -184,6 +222,7 @@ TEST_F(CliWeb, ParseNamesEveryFailedPageAndGoesOn) {
     for (const auto &[url, reason] : failures)
         args.append(url);
     args.append(page("signup.html"));
+    args.append("http://");
 
     const CliRun parse = KelvaneData(args);
     EXPECT_EQ(parse.exitCode, 1);
@@ -191,6 +230,8 @@ TEST_F(CliWeb, ParseNamesEveryFailedPageAndGoesOn) {
         const QString line = parse.err.split('\n').filter(url).value(0);
         EXPECT_TRUE(line.contains(reason)) << url.toStdString() << ": " << line.toStdString();
     }
+    EXPECT_TRUE(parse.err.contains("kelvane-data: http://: Cannot open 'http://': no host\n"))
+        << parse.err.toStdString();
     ASSERT_EQ(KelvaneData({"import", "sites"}, parse.out).exitCode, 0);
     EXPECT_EQ(ReadSites(), QList{Site(page("signup.html"), "|first|,|last|,|email|,|about|", 6,
                                       "||,||,|Email|,||")});
@@ -223,7 +264,8 @@ TEST_F(CliWeb, CheckReportsWhatEachSiteLost) {
          "login missing: \"pin\""},
         {WithLogin(Site(signup, "|first|"), signup, "email", ""), "login: no pass field named"},
         {Site(hangingPage(), "|first|"), "page not checked: no answer within 2 s"},
-        {Site("", "|first|"), "page not checked: \"\" is no web address"},
+        {Site("", "|first|"), "page not checked: Cannot open '': no address"},
+        {Site("http://", "|first|"), "page not checked: Cannot open 'http://': no host"},
     };
     QList<TStringsite> sites;
     for (const Row &row : rows)
@@ -237,10 +279,10 @@ TEST_F(CliWeb, CheckReportsWhatEachSiteLost) {
         expected.append(QStringLiteral("row %1, %2 (%3): %4")
                             .arg(i + 1)
                             .arg(rows[i].site.name, rows[i].site.url, rows[i].report));
-    expected.append("2 of 8 sites whole, 6 need attention");
+    expected.append("2 of 9 sites whole, 7 need attention");
     EXPECT_EQ(QString::fromLocal8Bit(check.out).split('\n', Qt::SkipEmptyParts), expected);
     for (qsizetype k = 1; k <= rows.size(); ++k)
-        EXPECT_TRUE(check.err.contains(QStringLiteral("checking site %1 of 8").arg(k)));
+        EXPECT_TRUE(check.err.contains(QStringLiteral("checking site %1 of 9").arg(k)));
 
     // The selections: exit status 0 only when every selected site is whole.
     // With a category, sites are numbered as the main window's Site No.
@@ -274,6 +316,8 @@ TEST_F(CliWeb, RefusesWrongArgumentsBeforeLoadingAnything) {
         {{"parse", page("signup.html"), "--format", "xml"}, 2, "unknown format"},
         {{"parse", page("signup.html"), "--timeout", "0"}, 2, "time-out"},
         {{"parse", page("signup.html"), "--timeout"}, 2, "needs a value"},
+        {{"parse", page("signup.html"), "--settle", "-1"}, 2, "--settle"},
+        {{"check", "--settle", "soon"}, 2, "--settle"},
         {{"check", "--site", "0"}, 2, "site number"},
         {{"check", "--site", "2"}, 1, "no site at row 2: the file holds 1"},
         {{"check", "--category", "1", "--site", "1"},
@@ -347,7 +391,9 @@ TEST_F(CliWeb, ParseOfALocalPageReadsNothingOfTheDataFiles) {
     const QString address =
         QUrl::fromLocalFile(QDir::current().filePath("steal-local.html")).toString() +
         "?server=" + server.url("");
-    const CliRun parse = KelvaneData({"parse", "--format", "json", address});
+    // Every form's fields, read before the page's own navigation a second on.
+    const CliRun parse =
+        KelvaneData({"parse", "--all-forms", "--settle", "0", "--format", "json", address});
     EXPECT_EQ(parse.exitCode, 0) << parse.err.toStdString();
     EXPECT_TRUE(parse.out.contains("stolen:nothing")) << parse.out.toStdString();
     EXPECT_FALSE(parse.out.contains(secret.toUtf8()));

@@ -1,8 +1,9 @@
 // The site definition of a page and the check of a definition against a
 // page, on hand-made page documents.
 
+#include "global/global.h"
 #include "tools/checksite.h"
-#include "web/pageloader.h"
+#include "web/sitedefinition.h"
 
 #include <gtest/gtest.h>
 
@@ -29,60 +30,74 @@ HtmlDocument Page(const QList<QList<HtmlElement>> &forms) {
 
 } // namespace
 
-TEST(SiteFromPage, TakesTheMergedFieldsAndTheFirstPasswordFormsLogin) {
+TEST(SiteFromPage, KeepsTheMainFormsFieldsAndTheLoginFormsLogin) {
+    const HtmlElement note{"TEXTAREA", "", "note", ""};
+    const HtmlElement email{"INPUT", "email", "email", ""};
     struct Case {
         const char *what;
         QList<QList<HtmlElement>> forms;
         QString field;
-        QString value;
-        bool login;
-        QString userfield;
+        QString userfield; // empty: no login
         QString passfield;
     };
     const QList<Case> cases = {
-        {"no forms", {}, "", "", false, "", ""},
-        {"no fillable field", {{Hidden("t")}}, "", "", false, "", ""},
-        {"unnamed field", {{Text("")}}, "||", "||", false, "", ""},
-        {"names merged across forms",
-         {{Text("q")}, {Text("name"), Hidden("q"), Text("q"), {"TEXTAREA", "", "note", ""}}},
-         "|q|,|name|,|note|",
-         "||,||,||",
-         false,
+        {"no forms", {}, "", "", ""},
+        {"no fillable field", {{Hidden("t")}}, "", "", ""},
+        {"unnamed field", {{Text("")}}, "||", "", ""},
+        {"a ping page's one field", {{Text("url")}, {Text("q")}}, "|url|", "", ""},
+        {"the form with the most fields",
+         {{Text("q")}, {Text("a"), Text("b")}, {Text("name"), Hidden("q"), email, note}},
+         "|name|,|email|,|note|",
          "",
          ""},
-        {"password only",
-         {{Text("a")}, {Password("pin")}, {Text("u"), Password("p")}},
-         "|a|,|pin|,|u|,|p|",
-         "||,||,||,||",
-         true,
+        {"the first on ties", {{Text("a"), Text("b")}, {Text("c"), Text("d")}}, "|a|,|b|", "", ""},
+        {"sign-up: password and confirmation are no login",
+         {{Text("fullname"), email, Password("password"), Password("confirm")}},
+         "|fullname|,|email|,|password|,|confirm|",
          "",
          ""},
-        {"first two names, as listed",
-         {{Password("pass"), Text("user")}},
-         "|pass|,|user|",
-         "||,||",
-         true,
-         "pass",
-         "user"},
+        {"login page: its login data is the definition",
+         {{Text("q")}, {Text("user"), Password("pass")}, {email}},
+         "",
+         "user",
+         "pass"},
+        {"the text field nearest before the password",
+         {{email, Text("nick"), note, Hidden("t"), Password("secret"), Text("code")}},
+         "",
+         "nick",
+         "secret"},
+        {"no text field before the password: no login",
+         {{Password("pin"), Text("user")}},
+         "|pin|,|user|",
+         "",
+         ""},
+        {"login form and sign-up form",
+         {{Text("user"), Password("pass")}, {Text("name"), email, Password("p1"), Password("p2")}},
+         "|name|,|email|,|p1|,|p2|",
+         "user",
+         "pass"},
         {"type in capitals",
-         {{Text("u"), {"input", "PASSWORD", "p", ""}}},
-         "|u|,|p|",
-         "||,||",
-         true,
+         {{{"input", "TEXT", "u", ""}, {"input", "PASSWORD", "p", ""}}},
+         "",
          "u",
          "p"},
+        {"unnamed fields go by their id",
+         {{{"INPUT", "text", "", "login"}, Password("pw")}},
+         "",
+         "login",
+         "pw"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        HtmlDocument document = Page(c.forms);
-        const TStringsite site = SiteFromPage(Address, document, 2, false);
+        const TStringsite site = SiteFromPage(Address, Page(c.forms), 2);
         EXPECT_EQ(site.name, "shop.example");
         EXPECT_EQ(site.url, Address);
         EXPECT_EQ(site.category, 2);
         EXPECT_EQ(site.field, c.field);
-        EXPECT_EQ(site.value, c.value);
-        EXPECT_EQ(site.login, c.login);
-        EXPECT_EQ(site.loginurl, c.login ? Address : QString());
+        EXPECT_EQ(site.value, JoinList(QStringList(SplitList(c.field).size(), QString())));
+        const bool login = !c.userfield.isEmpty();
+        EXPECT_EQ(site.login, login);
+        EXPECT_EQ(site.loginurl, login ? Address : QString());
         EXPECT_EQ(site.userfield, c.userfield);
         EXPECT_EQ(site.passfield, c.passfield);
     }
@@ -97,9 +112,27 @@ TEST(SiteFromPage, SuggestsEachMergedFieldsValue) {
     town.label = "Town";
     HtmlDocument document =
         Page({{comment, Text("email"), Password("pw")}, {town, Text("zip"), Text("email")}});
-    const TStringsite site = SiteFromPage(Address, document, 2, true);
+    const TStringsite site = SiteFromPage(Address, document, 2, true, true);
     EXPECT_EQ(site.field, "|note|,|email|,|pw|,|zip|");
     EXPECT_EQ(site.value, "||,|Email|,||,|Zip Code|");
+}
+
+TEST(SiteFromPage, AllFormsMergesEveryFormsFields) {
+    const HtmlDocument page = Page({{Text("q")},
+                                    {},
+                                    {Text("name"), Hidden("q"), Text("q"), Text("email")},
+                                    {Text("email"), Password("pass")}});
+    const TStringsite site = SiteFromPage(Address, page, 6, false, true);
+    EXPECT_EQ(site.field, "|q|,|name|,|email|,|pass|");
+    EXPECT_EQ(site.value, "||,||,||,||");
+    EXPECT_EQ(site.userfield, "email") << "the login choice stays the same";
+}
+
+TEST(MergeFields, AppendsNewNamesOnly) {
+    EXPECT_EQ(MergeFields("", "|a|,|b|,|a|"), "|a|,|b|");
+    EXPECT_EQ(MergeFields("|a|,|b|", "|b|,|c|"), "|a|,|b|,|c|");
+    EXPECT_EQ(MergeFields("|a|,|b|", "|a|,|b|"), "|a|,|b|");
+    EXPECT_EQ(MergeFields("|a|", ""), "|a|");
 }
 
 TEST(CheckFields, SortsNamesTheWayTheFillerFindsThem) {

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -235,6 +236,74 @@ TEST_F(WorkflowTest, AutoFillRunsForEachFrameAndForThePage) {
                   .toString(),
               "")
         << "the frames' own forms stay untouched";
+}
+
+// A form rendered after the load gets its fields; what was written before is
+// not written again, also when the address changes within the page.
+TEST_F(WorkflowTest, AutoFillFillsTheFieldsThatComeLateOnceEach) {
+    TStringsite site = siteOn("A", "late.html");
+    site.field = "|name|,|email|";
+    site.value = "|First Name|,|Email|";
+    open({site}, {.autoFill = true});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    ASSERT_TRUE(waitForPage("seen['one.name']", "Ann"));
+    ASSERT_TRUE(waitForPage("seen['late.email']", "ann@example.org"));
+    EXPECT_EQ(inPage("seen['late.name']").toString(), "Ann");
+    EXPECT_EQ(inPage("JSON.stringify(writes)").toString(),
+              R"({"one.name":1,"late.name":1,"late.email":1})");
+
+    auto *address = main->browserPane()->findChild<QLineEdit *>("AddressEdit");
+    auto *progress = main->browserPane()->findChild<QProgressBar *>("ProgressBar1");
+    inPage("document.getElementById('section').click()");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return address->text() == page("late.html#section"); }));
+    inPage("history.pushState({}, '', 'late.html?step=2')");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return address->text() == page("late.html?step=2"); }));
+    EXPECT_EQ(browser().LocationURL(), page("late.html?step=2"));
+    settle();
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(inPage("JSON.stringify(writes)").toString(),
+              R"({"one.name":1,"late.name":1,"late.email":1})")
+        << "no second Auto Fill for the same document";
+    EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
+}
+
+// The wizard swaps its first step for the second as soon as a name is
+// written: Fill says what did not land; with Auto Fill the second step's
+// fields come in by themselves, and a field the user typed into keeps what
+// was typed.
+TEST_F(WorkflowTest, AWizardGetsItsNewFieldsAndKeepsWhatTheUserTyped) {
+    TStringsite site = siteOn("A", "wizard.html");
+    site.field = "|first|,|last|,|email|,|city|,|zip|";
+    site.value = "|First Name|,|Smith|,|Email|,|Springfield|,|12345|";
+    open({site}, {});
+    auto *status = mainControl<QLabel>("Label2");
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    click("BitBtn4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith("Page changed"); }));
+    EXPECT_EQ(status->text(),
+              "Page changed while filling: 1 of 2 fields written; press Fill again");
+    EXPECT_EQ(inPage("seen.first").toString(), "Ann");
+    EXPECT_EQ(inPage("JSON.stringify(writes)").toString(), R"({"first":1})");
+
+    mainControl<QCheckBox>("CheckBox1")->setChecked(true);
+    ASSERT_TRUE(clickAndLoad("BitBtn1"));
+    ASSERT_TRUE(waitForPage("seen.city", "Springfield"));
+    EXPECT_EQ(inPage("seen.email").toString(), "ann@example.org");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status->text() == "Filled 2 fields"; }))
+        << status->text().toStdString();
+
+    QWebEngineView *view = main->browserPane()->view();
+    inPage("document.forms.step2.city.value = ''; document.forms.step2.city.focus()");
+    QTest::keyClicks(view->focusProxy(), "Typed");
+    ASSERT_TRUE(waitForPage("seen.city", "Typed"));
+
+    inPage("document.forms.step2.insertAdjacentHTML('beforeend', '<input name=\"zip\">')");
+    ASSERT_TRUE(waitForPage("seen.zip", "12345"));
+    settle();
+    EXPECT_EQ(inPage("document.forms.step2.city.value").toString(), "Typed");
+    EXPECT_EQ(inPage("writes.email").toInt(), 1);
+    EXPECT_EQ(inPage("writes.zip").toInt(), 1);
+    EXPECT_EQ(status->text(), "Filled 1 field");
 }
 
 TEST_F(WorkflowTest, AutoLoginFiresOnTheExactLoginAddressOnly) {
