@@ -2,8 +2,8 @@
 
 #include "global/report.h"
 #include "web/demoscheme.h"
-#include "web/popupwindow.h"
 #include "web/fieldwatcher.h"
+#include "web/popupwindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
