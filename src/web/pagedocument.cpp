@@ -286,7 +286,23 @@ const textIn = (root) => {
     }
     return text;
 };
-const labelOf = (el) => el.labels ? squeeze(Array.from(el.labels, textIn).join(' ')) : '';
+// Every control's labels in one pass over the labels: asking each control for
+// its own walks the whole document each time, which on a page of long
+// drop-down lists made a reading take seconds.
+const controlOfLabel = getter(HTMLLabelElement.prototype, 'control');
+let labelsByControl = null;
+const labelsOf = (el) => {
+    if (!labelsByControl) {
+        labelsByControl = new Map();
+        for (const label of queryAll.call(document, 'label')) {
+            const control = controlOfLabel.call(label);
+            if (control)
+                labelsByControl.set(control, [...(labelsByControl.get(control) ?? []), label]);
+        }
+    }
+    return labelsByControl.get(el) ?? [];
+};
+const labelOf = (el) => squeeze(labelsOf(el).map(textIn).join(' '));
 const textBefore = (el) => {
     const walk = walker(bodyOf.call(document) ?? document.documentElement);
     walk.currentNode = el;
