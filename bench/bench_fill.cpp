@@ -18,6 +18,8 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -99,6 +101,12 @@ struct Engine {
     Browser browser{&view};
 
     explicit Engine(Page page) {
+        // KELVANE_BENCH_NO_WATCHER=1: the page runs without the watcher for
+        // fields that come late, to measure what the watcher costs.
+        if (qEnvironmentVariableIsSet("KELVANE_BENCH_NO_WATCHER"))
+            for (const QWebEngineScript &script :
+                 view.page()->scripts().find(QStringLiteral("kelvane-field-watcher")))
+                view.page()->scripts().remove(script);
         bool loaded = false;
         QObject::connect(&browser, &Browser::documentComplete,
                          [&](bool topLevel, const QString &, bool) { loaded |= topLevel; });
