@@ -367,7 +367,7 @@ const PhraseMatcher &Matcher() {
 }
 
 Answer AnswerOf(QStringView text) {
-    const quint8 rule = text.isEmpty() ? Undecided : Matcher().firstRule(text);
+    const quint8 rule = text.isEmpty() ? quint8(Undecided) : Matcher().firstRule(text);
     return rule == Undecided ? Undecided : Rules[rule].answer;
 }
 

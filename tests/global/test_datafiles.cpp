@@ -207,7 +207,7 @@ TEST_F(DataFilesTest, PreloadGivesWhatLoadingGives) {
             QDir().mkdir(ProfilesFileName);
         },
     };
-    for (qsizetype i = 0; i < std::size(prepare); ++i) {
+    for (qsizetype i = 0; i < qsizetype(std::size(prepare)); ++i) {
         const auto loadOnce = [&](bool preload) {
             TempWorkDir folder;
             prepare[i]();

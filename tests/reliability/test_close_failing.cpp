@@ -56,8 +56,9 @@ TEST_P(CloseWithFailingSave, ShowsTheFailureAndSavesTheRest) {
         ASSERT_TRUE(LoadProfilesFile(ProfilesFileName, profiles).ok);
         EXPECT_EQ(profiles, QList<TStringprofile>({Profile("Ann"), Profile("Bob")}));
     }
-    if (GetParam().broken != Broken::Settings)
+    if (GetParam().broken != Broken::Settings) {
         EXPECT_EQ(IniFile().ReadBool("option", "autofill", !autoFill), autoFill);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -22,6 +22,7 @@ QVariant evalInPage(QWebEngineView *view, const QString &script, quint32 world) 
     auto result = std::make_shared<std::optional<QVariant>>();
     view->page()->runJavaScript(script, world,
                                 [result](const QVariant &value) { *result = value; });
-    QTest::qWaitFor([&] { return result->has_value(); }, 20000);
+    // No answer within the time reads as an invalid value.
+    (void)QTest::qWaitFor([&] { return result->has_value(); }, 20000);
     return result->value_or(QVariant());
 }

@@ -363,7 +363,7 @@ TEST_F(CliWeb, ScriptDialogsAreDismissedAndCountedAndNoPageHangs) {
         << parse.err.toStdString();
     EXPECT_TRUE(parse.err.contains(page("alerts.html") + ": 200 script dialogs dismissed"))
         << parse.err.toStdString();
-    for (const QString &name : {"dialogs.html", "alerts.html", "signup.html"})
+    for (const QString name : {"dialogs.html", "alerts.html", "signup.html"})
         EXPECT_TRUE(parse.out.contains(page(name).toUtf8())) << name.toStdString();
 
     ASSERT_TRUE(SaveSitesFile(SitesFileName, {Site(page("dialogs.html"), "|a|,|b|"),

@@ -329,8 +329,9 @@ TEST_F(CommandsTest, BackUpAddsTheFileTypesEndingToANameWithout) {
         RunSmallDialog(Control<QPushButton>(Form1, "Button11"), "BackUpDialog", c.button,
                        dir.file(c.picked));
         EXPECT_TRUE(QFileInfo::exists(dir.file(c.saved)));
-        if (QString(c.picked) != c.saved)
+        if (QString(c.picked) != c.saved) {
             EXPECT_FALSE(QFileInfo::exists(dir.file(c.picked)));
+        }
     }
     EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join(";").toStdString();
 }

@@ -465,14 +465,15 @@ TEST(Opener, ReportsWhenXdgOpenFindsNoProgram) {
         const QString help = dir.file("Help/help.chm");
         OpenExternal(QUrl::fromLocalFile(help), [&] { failed = true; });
         const QString asked = dir.file("asked");
-        QTest::qWaitFor([&] { return failed || QFileInfo::exists(asked); }, 5000);
+        (void)QTest::qWaitFor([&] { return failed || QFileInfo::exists(asked); }, 5000);
         QTest::qWait(300); // the fake's status arrives after its note
         qputenv("PATH", path);
         EXPECT_EQ(failed, c.fails);
         QFile note(asked);
         EXPECT_EQ(note.open(QIODevice::ReadOnly), c.script != nullptr);
-        if (c.script)
+        if (c.script) {
             EXPECT_EQ(QString::fromLocal8Bit(note.readAll()).trimmed(), help);
+        }
     }
 }
 

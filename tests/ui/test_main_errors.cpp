@@ -57,7 +57,8 @@ namespace {
 void WhenDialogOpens(std::function<void(QWidget *)> answer) {
     QTimer::singleShot(0, [answer] {
         QWidget *dialog = nullptr;
-        QTest::qWaitFor([&dialog] { return (dialog = QApplication::activeModalWidget()); }, 5000);
+        (void)QTest::qWaitFor([&dialog] { return (dialog = QApplication::activeModalWidget()); },
+                              5000);
         ASSERT_NE(dialog, nullptr);
         answer(dialog);
     });

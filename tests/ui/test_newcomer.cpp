@@ -213,14 +213,16 @@ TEST(DemoProgram, SeedsOnlyAFolderWithoutData) {
         for (const QString &name : c.existing) {
             QFile file(dir.filePath(name));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            if (!name.endsWith(".ini"))
+            if (!name.endsWith(".ini")) {
                 EXPECT_EQ(file.readAll(), "kept") << c.name << " " << name.toStdString();
+            }
         }
         const QStringList expected = {SitesFileName, ProfilesFileName, "log/Demo.txt",
                                       "kelvane.ini"};
         for (const QString &name : expected)
-            if (!c.existing.contains(name))
+            if (!c.existing.contains(name)) {
                 EXPECT_EQ(QFile::exists(dir.filePath(name)), c.seeded)
                     << c.name << " " << name.toStdString();
+            }
     }
 }

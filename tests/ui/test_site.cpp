@@ -537,8 +537,9 @@ TEST_F(SiteEditorTest, FormParserButtonShowsTheParserWithTheAddress) {
     Click(Control<QPushButton>(Form5, "Button3"));
     EXPECT_TRUE(Form2->isVisible());
     EXPECT_TRUE(Form5->isVisible());
-    if (auto *address = Form2->findChild<QLineEdit *>("Edit1"))
+    if (auto *address = Form2->findChild<QLineEdit *>("Edit1")) {
         EXPECT_EQ(address->text(), "http://parse.example/form");
+    }
 }
 
 TEST_F(SiteEditorTest, AdditionalCaptionsComeFromTheSettingsFile) {

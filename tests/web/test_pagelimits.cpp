@@ -100,8 +100,9 @@ TEST_F(PageLimitsTest, ANewWindowOpensOnlyWhatItsPageCouldNavigateTo) {
         EXPECT_EQ(browser.LocationURL(), c.opener) << name;
         // The engine stops some of these itself; a web address from a local
         // page reaches the handler, which refuses it.
-        if (c.target.startsWith("http"))
+        if (c.target.startsWith("http")) {
             EXPECT_EQ(refused.size(), 1) << name;
+        }
     }
     EXPECT_FALSE(server.requests.contains("/landed.html?from-file"));
     EXPECT_FALSE(server.requests.contains("/landed.html?source"));
