@@ -276,7 +276,7 @@ TEST_F(WorkflowTest, AWizardGetsItsNewFieldsAndKeepsWhatTheUserTyped) {
     site.field = "|first|,|last|,|email|,|city|,|zip|";
     site.value = "|First Name|,|Smith|,|Email|,|Springfield|,|12345|";
     open({site}, {});
-    auto *status = mainControl<QLabel>("Label2");
+    auto *status = Control<QLabel>(Form1, "Label2");
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     click("BitBtn4");
     ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith("Page changed"); }));
@@ -285,7 +285,7 @@ TEST_F(WorkflowTest, AWizardGetsItsNewFieldsAndKeepsWhatTheUserTyped) {
     EXPECT_EQ(inPage("seen.first").toString(), "Ann");
     EXPECT_EQ(inPage("JSON.stringify(writes)").toString(), R"({"first":1})");
 
-    mainControl<QCheckBox>("CheckBox1")->setChecked(true);
+    Control<QCheckBox>(Form1, "CheckBox1")->setChecked(true);
     ASSERT_TRUE(clickAndLoad("BitBtn1"));
     ASSERT_TRUE(waitForPage("seen.city", "Springfield"));
     EXPECT_EQ(inPage("seen.email").toString(), "ann@example.org");
