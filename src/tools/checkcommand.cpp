@@ -3,6 +3,7 @@
 #include "global/datafiles.h"
 #include "global/global.h"
 #include "tools/checksite.h"
+#include "tools/pagepool.h"
 #include "tools/parsecommands.h"
 #include "web/pageloader.h"
 
@@ -19,6 +20,7 @@ struct CheckOptions {
     // that category; without one, the position in the file. Both from 1.
     QList<int> numbers;
     PageWait wait;
+    int jobs = DefaultJobs;
 };
 
 std::optional<QString> ReadCheckOptions(const QStringList &args, CheckOptions &options) {
@@ -26,7 +28,8 @@ std::optional<QString> ReadCheckOptions(const QStringList &args, CheckOptions &o
         const QString &arg = args[i];
         if (TakeChoicesFlag(arg))
             continue;
-        if (arg != "--file" && arg != "--category" && arg != "--site" && !IsPageWaitOption(arg))
+        if (arg != "--file" && arg != "--category" && arg != "--site" && arg != "--jobs" &&
+            !IsPageWaitOption(arg))
             return QStringLiteral("unexpected argument \"%1\"").arg(arg);
         if (i + 1 >= args.size())
             return arg + " needs a value";
@@ -43,6 +46,9 @@ std::optional<QString> ReadCheckOptions(const QStringList &args, CheckOptions &o
             if (!ok || number < 1)
                 return QStringLiteral("--site takes a site number from 1 up");
             options.numbers.append(number);
+        } else if (arg == "--jobs") {
+            if (auto error = ReadJobs(value, options.jobs))
+                return error;
         } else if (auto error = ReadPageWaitOption(arg, value, options.wait)) {
             return error;
         }
@@ -97,17 +103,34 @@ std::optional<QString> MissingNumber(const QList<NumberedSite> &shown,
     return std::nullopt;
 }
 
-SiteCheck CheckOneSite(PageLoader &loader, const TStringsite &site, const PageWait &wait) {
-    PageLoad page = loader.load(site.url, wait);
+// A login page of its own to load: the site logs in elsewhere than its page.
+bool NeedsLoginPage(const TStringsite &site) {
+    return site.login && !site.loginurl.isEmpty() && site.loginurl != site.url;
+}
+
+// loginPage is null unless the site needs a login page of its own.
+SiteCheck CheckLoadedSite(const TStringsite &site, PageLoad &page, PageLoad *loginPage) {
     if (!site.login)
         return CheckSite(site, page.html(), page.failure, nullptr, QString());
     if (site.loginurl.isEmpty())
         return CheckSite(site, page.html(), page.failure, nullptr,
                          QStringLiteral("the site has no login address"));
-    if (site.loginurl == site.url)
+    if (!loginPage)
         return CheckSite(site, page.html(), page.failure, page.html(), page.failure);
-    PageLoad loginPage = loader.load(site.loginurl, wait);
-    return CheckSite(site, page.html(), page.failure, loginPage.html(), loginPage.failure);
+    return CheckSite(site, page.html(), page.failure, loginPage->html(), loginPage->failure);
+}
+
+// Every page the sites need, in their order: each site's page, then its
+// login page when it has one of its own.
+QStringList PagesToLoad(const QList<TStringsite> &sites, const QList<NumberedSite> &selected) {
+    QStringList addresses;
+    for (const NumberedSite &numbered : selected) {
+        const TStringsite &site = sites[numbered.index];
+        addresses.append(site.url);
+        if (NeedsLoginPage(site))
+            addresses.append(site.loginurl);
+    }
+    return addresses;
 }
 
 void PrintLine(const QString &text) {
@@ -138,23 +161,29 @@ int RunCheck(const QStringList &args) {
     }
 
     const QList<NumberedSite> selected = SelectedSites(shown, options);
-    PageLoader loader;
     int whole = 0;
-    for (qsizetype k = 0; k < selected.size(); ++k) {
-        const TStringsite &site = sites[selected[k].index];
-        std::fprintf(stderr, "kelvane-data: checking site %lld of %lld: %s\n", qlonglong(k + 1),
-                     qlonglong(selected.size()), site.url.toLocal8Bit().constData());
-        const int dismissedBefore = loader.dismissedDialogs();
-        const SiteCheck check = CheckOneSite(loader, site, options.wait);
-        whole += check.whole() ? 1 : 0;
-        QString line = QStringLiteral("%1 %2, %3 (%4): %5")
-                           .arg(NumberLabel(options))
-                           .arg(selected[k].number)
-                           .arg(site.name, site.url, DescribeCheck(check));
-        if (const int dismissed = loader.dismissedDialogs() - dismissedBefore)
-            line += "; " + DismissedDialogs(dismissed);
-        PrintLine(line);
-    }
+    qsizetype k = 0;              // the site whose pages come in
+    std::optional<PageLoad> held; // its page, while its login page loads
+    PagePool(options.jobs, options.wait)
+        .run(PagesToLoad(sites, selected), [&](qsizetype, PageLoad &page) {
+            const TStringsite &site = sites[selected[k].index];
+            if (NeedsLoginPage(site) && !held) {
+                held = std::move(page);
+                return;
+            }
+            const SiteCheck check =
+                held ? CheckLoadedSite(site, *held, &page) : CheckLoadedSite(site, page, nullptr);
+            whole += check.whole() ? 1 : 0;
+            QString line = QStringLiteral("%1 %2, %3 (%4): %5")
+                               .arg(NumberLabel(options))
+                               .arg(selected[k].number)
+                               .arg(site.name, site.url, DescribeCheck(check));
+            if (const int dismissed = page.dismissedDialogs + (held ? held->dismissedDialogs : 0))
+                line += "; " + DismissedDialogs(dismissed);
+            PrintLine(line);
+            held.reset();
+            ++k;
+        });
     PrintLine(QStringLiteral("%1 of %2 sites whole, %3 need attention")
                   .arg(whole)
                   .arg(selected.size())

@@ -4,6 +4,7 @@
 #include "tools/parsecommands.h"
 
 #include "tools/exporttext.h"
+#include "tools/pagepool.h"
 #include "tools/recordschema.h"
 #include "web/pageloader.h"
 #include "web/sitedefinition.h"
@@ -25,6 +26,7 @@ struct ParseOptions {
     bool suggest = true;
     bool allForms = false;
     PageWait wait;
+    int jobs = DefaultJobs;
 };
 
 bool LoadsPages(int argc, char **argv) {
@@ -51,7 +53,7 @@ std::optional<QString> ReadParseOptions(const QStringList &args, ParseOptions &o
             options.allForms = true;
             continue;
         }
-        if (arg != "--category" && arg != "--format" && !IsPageWaitOption(arg))
+        if (arg != "--category" && arg != "--format" && arg != "--jobs" && !IsPageWaitOption(arg))
             return QStringLiteral("unexpected option \"%1\"").arg(arg);
         if (i + 1 >= args.size())
             return arg + " needs a value";
@@ -68,6 +70,9 @@ std::optional<QString> ReadParseOptions(const QStringList &args, ParseOptions &o
             if (!category)
                 return QStringLiteral("the category must be a number from 0 to 6");
             options.category = *category;
+        } else if (arg == "--jobs") {
+            if (auto error = ReadJobs(value, options.jobs))
+                return error;
         }
     }
     if (options.addresses.isEmpty())
@@ -85,13 +90,12 @@ void ReportFailedAddress(const QString &address, const QString &reason) {
     PrintWebError(QStringLiteral("%1: %2").arg(address, reason));
 }
 
-// The site definition of one address, or nullopt after reporting why not.
-std::optional<TStringsite> ParseAddress(PageLoader &loader, const QString &address,
+// The site definition of one loaded address, or nullopt after reporting why
+// not.
+std::optional<TStringsite> SiteFromLoad(const QString &address, PageLoad &page,
                                         const ParseOptions &options) {
-    const int dismissedBefore = loader.dismissedDialogs();
-    PageLoad page = loader.load(address, options.wait);
-    if (const int dismissed = loader.dismissedDialogs() - dismissedBefore)
-        PrintWebError(address + ": " + DismissedDialogs(dismissed));
+    if (page.dismissedDialogs)
+        PrintWebError(address + ": " + DismissedDialogs(page.dismissedDialogs));
     HtmlDocument *document = page.html();
     if (!document) {
         ReportFailedAddress(address, page.failure);
@@ -111,11 +115,13 @@ int RunParse(const QStringList &args) {
     ParseOptions options;
     if (auto error = ReadParseOptions(args, options))
         return WebUsageError(*error);
-    PageLoader loader;
     QList<TStringsite> sites;
-    for (const QString &address : options.addresses)
-        if (std::optional<TStringsite> site = ParseAddress(loader, address, options))
-            sites.append(*site);
+    PagePool(options.jobs, options.wait)
+        .run(options.addresses, [&](qsizetype index, PageLoad &page) {
+            if (std::optional<TStringsite> site =
+                    SiteFromLoad(options.addresses[index], page, options))
+                sites.append(*site);
+        });
     // Nothing at all on standard output when no page gave a definition: an
     // import reading it then refuses instead of emptying the sites file.
     if (!sites.isEmpty() && !WriteStdout(ExportText(SiteSchema(), sites, options.format))) {
@@ -154,6 +160,15 @@ bool TakeChoicesFlag(const QString &arg) {
         return false;
     SetFillChoices(arg == "--choices");
     return true;
+}
+
+std::optional<QString> ReadJobs(const QString &value, int &jobs) {
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    if (!ok || number < 1 || number > MaxJobs)
+        return QStringLiteral("--jobs takes a number of pages from 1 to %1").arg(MaxJobs);
+    jobs = number;
+    return std::nullopt;
 }
 
 std::optional<int> ParseTimeoutMs(const QString &text) {
@@ -206,8 +221,9 @@ QList<Command> WebCommands() {
     return {
         {"parse",
          "URL... [--category N] [--format csv|json] [--all-forms] [--timeout SECONDS] "
-         "[--settle MS] [--choices|--no-choices] [--no-suggest]",
-         "load each page headless, wait until no new field has come for --settle "
+         "[--settle MS] [--jobs N] [--choices|--no-choices] [--no-suggest]",
+         "load each page headless (N pages at once, 4 unless --jobs says otherwise; the "
+         "output keeps the order of the addresses), wait until no new field has come for --settle "
          "milliseconds (default 1000), and write one site definition per page in the export "
          "format of the sites file: the field list of its main form (of every form with "
          "--all-forms) with each field's suggested variable as its value (empty values with "
@@ -218,8 +234,10 @@ QList<Command> WebCommands() {
          RunParse},
         {"check",
          "[--file PATH] [--category N] [--site NUMBER]... [--timeout SECONDS] [--settle MS] "
+         "[--jobs N] "
          "[--choices|--no-choices]",
-         "load each selected site's page (and login page) headless and report the listed "
+         "load each selected site's page (and login page) headless, N pages at once as for "
+         "parse, and report the listed "
          "fields no form carries any more or that cannot be filled; exit status 0 only "
          "when every site is whole. Sites are numbered as you see them: with --category, "
          "by the Site No the main window shows in that category; without it, by their "

@@ -27,6 +27,9 @@ int WebUsageError(const QString &text);
 QString DismissedDialogs(int count);
 std::optional<int> ParseCategory(const QString &text);
 std::optional<int> ParseTimeoutMs(const QString &text);
+// --jobs: how many pages load at once.
+inline constexpr int MaxJobs = 64;
+std::optional<QString> ReadJobs(const QString &value, int &jobs);
 // --choices / --no-choices: whether choices and fields outside forms count,
 // over the settings file's [option] fillchoices. False for any other text.
 bool TakeChoicesFlag(const QString &arg);

@@ -1,12 +1,14 @@
 #pragma once
 
-// Loading pages headless, one after another, in one engine. Used by
+// Loading pages headless in one engine, several at once when wanted. Used by
 // "kelvane-data parse" and "kelvane-data check".
 
 #include "web/browser.h"
 
 #include <QDeadlineTimer>
 #include <QString>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 class QWebEngineLoadingInfo;
@@ -29,12 +31,15 @@ struct PageLoad {
     bool loaded = false;
     QString failure; // why, when not loaded
     DocumentSnapshot snapshot;
+    int dismissedDialogs = 0; // script dialogs the page opened
 
     // The HTML document of a loaded page; nullptr when there is none.
     HtmlDocument *html();
 };
 
-// One engine view for the whole run; pages share the browser's profile.
+// One engine view that loads one page at a time; every loader shares the
+// browser's profile. A load runs on the caller's event loop: start() returns
+// at once and whenDone is called when the page is read or has failed.
 class PageLoader {
 public:
     PageLoader();
@@ -45,25 +50,39 @@ public:
     // time-out or a page that is not HTML comes back with loaded false and
     // the reason; fields still coming at the time-out do not fail the load.
     PageLoad load(const QString &address, const PageWait &wait);
-    // Script dialogs dismissed in all the pages loaded so far.
-    int dismissedDialogs() const { return dismissedDialogs_; }
+
+    void start(const QString &address, const PageWait &wait);
+    bool busy() const { return step_ != Step::Idle && step_ != Step::Done; }
+    // The finished load's outcome; the loader is free for the next one.
+    PageLoad take();
+    std::function<void()> whenDone;
+
     Browser &browser() { return *browser_; }
 
 private:
-    enum class Outcome { Pending, Finished, Failed };
+    // Loading: until the engine ends the load or the time-out. Stopping: a
+    // timed-out load winding down. AwaitingType: a page the engine would
+    // download, until its type is known. Settling: until no new field comes
+    // for wait.settleMs. Reading: the document is read.
+    enum class Step { Idle, Loading, Stopping, AwaitingType, Settling, Reading, Done };
 
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
-    void stopAndSettle();
-    void waitForFieldsToSettle(int settleMs, QDeadlineTimer deadline);
-    QString failedLoadReason();
-    PageLoad loadPage(const QString &address, const PageWait &wait);
-    PageLoad readDocument(int timeoutMs);
+    void onDownloadType(const QString &type);
+    void onTimer();
+    void onSettleTimer();
+    void settleFor(int ms);
+    void finish(PageLoad result);
+    void finishFailedLoad();
+    PageLoad readDocument();
 
-    bool aborted_ = false;
-    QString downloadType_; // content type of a page the engine would download
     std::unique_ptr<QWebEngineView> view_;
     std::unique_ptr<Browser> browser_;
-    Outcome outcome_ = Outcome::Pending;
+    QTimer timer_; // the current step's limit
+    Step step_ = Step::Idle;
+    PageWait wait_;
+    QDeadlineTimer deadline_;
+    bool aborted_ = false;
+    QString downloadType_; // content type of a page the engine would download
     QString failure_;
-    int dismissedDialogs_ = 0;
+    PageLoad result_;
 };

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTimer>
 #include <QUrl>
@@ -59,6 +60,11 @@ CliRun KelvaneData(const QStringList &args, const QByteArray &input = {},
 
 QString FixturesDir() {
     return QStringLiteral(KELVANE_FIXTURES_DIR "/cli");
+}
+
+QByteArray FixtureBytes(const QString &name) {
+    QFile file(QDir(FixturesDir()).filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A parsed site; without `value`, one empty value per field.
@@ -227,8 +233,8 @@ TEST_F(CliWeb, ParseNamesEveryFailedPageAndGoesOn) {
     const CliRun parse = KelvaneData(args);
     EXPECT_EQ(parse.exitCode, 1);
     for (const auto &[url, reason] : failures) {
-        const QString line = parse.err.split('\n').filter(url).value(0);
-        EXPECT_TRUE(line.contains(reason)) << url.toStdString() << ": " << line.toStdString();
+        const QString lines = parse.err.split('\n').filter(url).join('\n');
+        EXPECT_TRUE(lines.contains(reason)) << url.toStdString() << ": " << lines.toStdString();
     }
     EXPECT_TRUE(parse.err.contains("kelvane-data: http://: Cannot open 'http://': no host\n"))
         << parse.err.toStdString();
@@ -281,8 +287,13 @@ TEST_F(CliWeb, CheckReportsWhatEachSiteLost) {
                             .arg(rows[i].site.name, rows[i].site.url, rows[i].report));
     expected.append("2 of 9 sites whole, 7 need attention");
     EXPECT_EQ(QString::fromLocal8Bit(check.out).split('\n', Qt::SkipEmptyParts), expected);
-    for (qsizetype k = 1; k <= rows.size(); ++k)
-        EXPECT_TRUE(check.err.contains(QStringLiteral("checking site %1 of 9").arg(k)));
+    // Progress as pages end: every page counted, the last line says all are done.
+    const QStringList progress = check.err.split('\n').filter(" pages done, ");
+    ASSERT_FALSE(progress.isEmpty()) << check.err.toStdString();
+    EXPECT_TRUE(QRegularExpression("^kelvane-data: (\\d+) of \\1 pages done, 2 failed: ")
+                    .match(progress.last())
+                    .hasMatch())
+        << check.err.toStdString();
 
     // The selections: exit status 0 only when every selected site is whole.
     // With a category, sites are numbered as the main window's Site No.
@@ -308,6 +319,57 @@ TEST_F(CliWeb, CheckReportsWhatEachSiteLost) {
     }
 }
 
+// Standard error without the progress lines, which come as pages finish.
+QStringList Reports(const QString &err) {
+    QStringList reports;
+    for (const QString &line : err.split('\n'))
+        if (!line.contains(" pages done, "))
+            reports.append(line);
+    return reports;
+}
+
+TEST_F(CliWeb, ManyPagesAtOnceWriteWhatOnePageAtATimeWrites) {
+    // Failures between good pages, and slow pages that finish after later ones.
+    server.addSlowPage("/slow-signup", FixtureBytes("signup.html"), 1500);
+    server.addSlowPage("/slow-login", FixtureBytes("login.html"), 1000);
+    const QStringList pages = {page("slow-signup"),  hangingPage(),      page("forms.html"),
+                               page("missing.html"), page("plain.txt"),  page("slow-login"),
+                               page("archive.zip"),  page("login.html"), page("signup.html")};
+    QList<TStringsite> sites;
+    for (const QString &url : pages)
+        sites.append(Site(url, "|first|,|user|"));
+    sites[2] = WithLogin(sites[2], page("slow-login"), "user", "pass");
+    sites[5] = WithLogin(sites[5], hangingPage(), "user", "pass");
+    ASSERT_TRUE(SaveSitesFile(SitesFileName, sites).ok);
+
+    for (const QStringList &command : {QStringList{"parse"} + pages, QStringList{"check"}}) {
+        SCOPED_TRACE(command.first().toStdString());
+        const QStringList args = command + QStringList{"--timeout", "3", "--jobs"};
+        const CliRun one = KelvaneData(args + QStringList{"1"});
+        const CliRun four = KelvaneData(args + QStringList{"4"});
+        EXPECT_EQ(one.exitCode, 1);
+        EXPECT_EQ(four.exitCode, one.exitCode);
+        EXPECT_FALSE(one.out.isEmpty());
+        EXPECT_EQ(four.out, one.out);
+        EXPECT_EQ(Reports(four.err), Reports(one.err));
+    }
+}
+
+TEST_F(CliWeb, AHangingPageHoldsUpTheOthersNoLongerThanItsTimeOut) {
+    QStringList pages = {hangingPage()};
+    for (int k = 0; k < 6; ++k)
+        pages.append(page(QStringLiteral("signup.html?%1").arg(k)));
+    const CliRun parse =
+        KelvaneData(QStringList{"parse", "--timeout", "20", "--jobs", "2"} + pages);
+    EXPECT_EQ(parse.exitCode, 1);
+    // The other pages all loaded beside it while it waited for its time-out.
+    const QStringList progress = parse.err.split('\n').filter(" pages done, ");
+    ASSERT_EQ(progress.size(), pages.size());
+    EXPECT_TRUE(progress.last().startsWith("kelvane-data: 7 of 7 pages done, 1 failed: "));
+    EXPECT_TRUE(progress.last().endsWith(hangingPage())) << progress.last().toStdString();
+    EXPECT_EQ(QString::fromUtf8(parse.out).count("signup.html?"), 6);
+}
+
 TEST_F(CliWeb, RefusesWrongArgumentsBeforeLoadingAnything) {
     ASSERT_TRUE(SaveSitesFile(SitesFileName, {Site(page("signup.html"), "|first|")}).ok);
     const QList<std::tuple<QStringList, int, QString>> cases = {
@@ -318,6 +380,8 @@ TEST_F(CliWeb, RefusesWrongArgumentsBeforeLoadingAnything) {
         {{"parse", page("signup.html"), "--timeout"}, 2, "needs a value"},
         {{"parse", page("signup.html"), "--settle", "-1"}, 2, "--settle"},
         {{"check", "--settle", "soon"}, 2, "--settle"},
+        {{"parse", page("signup.html"), "--jobs", "0"}, 2, "--jobs takes a number of pages"},
+        {{"check", "--jobs", "65"}, 2, "--jobs takes a number of pages from 1 to 64"},
         {{"check", "--site", "0"}, 2, "site number"},
         {{"check", "--site", "2"}, 1, "no site at row 2: the file holds 1"},
         {{"check", "--category", "1", "--site", "1"},

@@ -88,17 +88,17 @@ Expected ReadPage(QWebEnginePage &page, const QString &url) {
     return ExpectedFromReading(answer.value_or(QByteArray("[]")));
 }
 
-QJsonArray ParseAll(const QStringList &urls) {
+QByteArray ParseAll(const QStringList &urls, const QString &jobs) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_HOME", QDir::current().filePath(".data"));
     environment.insert("XDG_CACHE_HOME", QDir::current().filePath(".cache"));
     process.setProcessEnvironment(environment);
     process.start(KELVANE_DATA_EXE,
-                  QStringList{"parse", "--no-choices", "--format", "json"} + urls);
+                  QStringList{"parse", "--no-choices", "--format", "json", "--jobs", jobs} + urls);
     EXPECT_TRUE(process.waitForFinished(600000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).array();
+    return process.readAllStandardOutput();
 }
 
 } // namespace
@@ -112,7 +112,10 @@ TEST(CliWebCorpus, ParseMatchesAnIndependentReadingOfEveryPage) {
     for (const QString &page : pages)
         urls.append(QUrl::fromLocalFile(corpus.filePath(page)).toString());
 
-    const QJsonArray sites = ParseAll(urls);
+    const QByteArray oneAtATime = ParseAll(urls, "1");
+    // Pages that finish in any order are written in the order of the list.
+    EXPECT_EQ(ParseAll(urls, "4"), oneAtATime);
+    const QJsonArray sites = QJsonDocument::fromJson(oneAtATime).array();
     ASSERT_EQ(sites.size(), urls.size());
     QWebEngineProfile profile; // off the record: nothing kept between tests
     QWebEnginePage page(&profile);
