@@ -290,7 +290,7 @@ TEST_F(CliWeb, CheckReportsWhatEachSiteLost) {
     // Progress as pages end: every page counted, the last line says all are done.
     const QStringList progress = check.err.split('\n').filter(" pages done, ");
     ASSERT_FALSE(progress.isEmpty()) << check.err.toStdString();
-    EXPECT_TRUE(QRegularExpression("^kelvane-data: (\\d+) of \\1 pages done, 2 failed: ")
+    EXPECT_TRUE(QRegularExpression("^kelvane-data: (\\d+) of \\1 pages done, 3 failed: ")
                     .match(progress.last())
                     .hasMatch())
         << check.err.toStdString();
