@@ -66,6 +66,10 @@ Setup *Fixture() {
 QList<qint64> ChildrenOf(qint64 pid) {
     QList<qint64> children;
     for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool numeric = false;
+        const qint64 child = entry.toLongLong(&numeric);
+        if (!numeric) // "self" and the like
+            continue;
         QFile stat("/proc/" + entry + "/stat");
         if (!stat.open(QIODevice::ReadOnly))
             continue;
@@ -73,7 +77,7 @@ QList<qint64> ChildrenOf(qint64 pid) {
         // pid (name) state ppid ...: the name may hold spaces, so start after it.
         const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
         if (fields.size() > 1 && fields[1].toLongLong() == pid)
-            children.append(entry.toLongLong());
+            children.append(child);
     }
     return children;
 }
@@ -108,6 +112,8 @@ CheckRun RunCheck(Setup &setup, int jobs) {
     CheckRun run;
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (process.processId() == 0)
+            return; // ended
         run.peakBytes = std::max(run.peakBytes, TreeResidentBytes(process.processId()));
     });
     QEventLoop loop;
