@@ -1,5 +1,5 @@
-// kelvane-data parse over real-world pages gives the field lists and login
-// fields the Form Parser would, as an independent reading of each page says.
+// kelvane-data parse over real-world pages gives the main form's field list
+// and the login form's fields, as an independent reading of each page says.
 
 #include "global/global.h"
 #include "support/workdir.h"
@@ -17,23 +17,34 @@
 
 namespace {
 
-// Reads each form's fillable fields from the form owner of each control,
-// and whether the form holds a password field.
+// Reads each form's fillable fields from the form owner of each control, and
+// its login fields: a form with exactly one password box logs in with the
+// nearest text box before it.
 const char *const IndependentReading = R"JS(
 (() => {
   const textTypes = ['text', 'password', 'email', 'tel', 'url', 'search', 'number'];
   const forms = Array.from(document.querySelectorAll('form'));
-  const lists = forms.map(() => ({names: [], password: false}));
+  const lists = forms.map(() => ({names: [], controls: []}));
   for (const el of document.querySelectorAll('input, textarea')) {
     const owner = forms.indexOf(el.form);
     if (owner < 0)
       continue;
-    if (el.localName === 'textarea' || textTypes.includes(el.type))
+    const input = el.localName === 'input';
+    if (!input || textTypes.includes(el.type))
       lists[owner].names.push(el.getAttribute('name') ?? '');
-    if (el.localName === 'input' && el.type === 'password')
-      lists[owner].password = true;
+    if (input && textTypes.includes(el.type))
+      lists[owner].controls.push({key: el.getAttribute('name') || el.id,
+                                  password: el.type === 'password'});
   }
-  return JSON.stringify(lists);
+  return JSON.stringify(lists.map(({names, controls}) => {
+    const passwords = controls.filter(c => c.password);
+    if (passwords.length !== 1)
+      return {names};
+    const at = controls.indexOf(passwords[0]);
+    const user = controls.slice(0, at).reverse().find(c => !c.password);
+    return user && user.key && passwords[0].key
+        ? {names, user: user.key, pass: passwords[0].key} : {names};
+  }));
 })()
 )JS";
 
@@ -56,21 +67,38 @@ bool WaitFor(const std::function<bool()> &done, int timeoutMs) {
     return done();
 }
 
+// The login form is the first form with login fields; the main form the one
+// with the most fields (at least two, first on ties) that is not the login
+// form; failing both, the first form.
 Expected ExpectedFromReading(const QByteArray &json) {
     Expected expected;
-    QStringList names;
-    for (const QJsonValue &form : QJsonDocument::fromJson(json).array()) {
-        QStringList formNames;
-        for (const QJsonValue &name : form["names"].toArray())
-            formNames.append(name.toString());
-        names += formNames;
-        if (form["password"].toBool() && !expected.login) {
-            expected.login = true;
-            expected.userfield = formNames.value(0);
-            expected.passfield = formNames.size() > 1 ? formNames[1] : QString();
+    const QJsonArray forms = QJsonDocument::fromJson(json).array();
+    qsizetype login = -1;
+    for (qsizetype f = 0; f < forms.size() && login < 0; ++f)
+        if (forms[f].toObject().contains("user"))
+            login = f;
+    if (login >= 0) {
+        expected.login = true;
+        expected.userfield = forms[login]["user"].toString();
+        expected.passfield = forms[login]["pass"].toString();
+    }
+    qsizetype main = -1;
+    qsizetype mostFields = 1;
+    for (qsizetype f = 0; f < forms.size(); ++f) {
+        const qsizetype fields = forms[f]["names"].toArray().size();
+        if (f != login && fields > mostFields) {
+            main = f;
+            mostFields = fields;
         }
     }
-    expected.field = MergeFieldList(JoinList(names));
+    if (main < 0 && login < 0 && !forms.isEmpty())
+        main = 0;
+    if (main < 0)
+        return expected;
+    QStringList names;
+    for (const QJsonValue &name : forms[main]["names"].toArray())
+        names.append(name.toString());
+    expected.field = JoinList(names);
     return expected;
 }
 
