@@ -22,9 +22,10 @@ std::optional<QString> RecordingReporter::prompt(const QString &caption, const Q
     prompts.append(caption + "|" + label + "|" + initial);
     if (promptAnswers.empty())
         return std::nullopt;
-    auto answer = promptAnswers.front();
+    const bool answered = promptAnswers.front().has_value();
+    const QString text = promptAnswers.front().value_or(QString());
     promptAnswers.pop_front();
-    return answer;
+    return answered ? std::optional<QString>(text) : std::nullopt;
 }
 
 QString RecordingReporter::pickFile(FilePick, const QString &, const QString &) {
