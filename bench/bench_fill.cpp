@@ -5,8 +5,8 @@
 // all the fields of the first page.
 
 #include "global/global.h"
+#include "page/formfiller.h"
 #include "web/browser.h"
-#include "web/formfiller.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

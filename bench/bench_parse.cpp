@@ -2,8 +2,8 @@
 // build the site definition, against the floor of the engine loading the
 // same pages with no script call at all.
 
+#include "page/sitedefinition.h"
 #include "web/pageloader.h"
-#include "web/sitedefinition.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The page document's snapshot reader over arbitrary JSON, and the apply
-// script built from what it read.
+// plan built from what it read.
 
 #include "fuzzsupport.h"
-#include "web/pagedocument.h"
+#include "page/pagedocument.h"
 
 #include <cstdint>
 
@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         for (qsizetype i = 0; i < form.elements.size(); ++i)
             if (IsFillable(form.elements[i]))
                 writes.append({form.index, int(i), form.elements[i].name, form.elements[i].id});
-    const QString script = ApplyScript(snapshot->document.token, writes);
-    FUZZ_CHECK(!script.isEmpty());
+    const QJsonObject plan = WritePlan(snapshot->document.token, writes, WriteScope::AllFields);
+    FUZZ_CHECK(plan.value("token").toString() == snapshot->document.token);
+    FUZZ_CHECK(plan.value("writes").toArray().size() == writes.size());
     return 0;
 }

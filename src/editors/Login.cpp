@@ -7,11 +7,11 @@
 #include "global/report.h"
 #include "main/forms.h"
 #include "main/main.h"
+#include "page/formfiller.h"
 #include "ui/application.h"
 #include "ui_Login.h"
 #include "web/browser.h"
 #include "web/browserpane.h"
-#include "web/formfiller.h"
 
 #include <QPointer>
 

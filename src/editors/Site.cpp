@@ -12,8 +12,8 @@
 #include "global/suggestions.h"
 #include "main/forms.h"
 #include "main/main.h"
+#include "page/sitedefinition.h"
 #include "ui_Site.h"
-#include "web/sitedefinition.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -12,13 +12,13 @@
 #include "main/About.h"
 #include "main/forms.h"
 #include "main/sitelist.h"
+#include "page/pagedocument.h"
 #include "ui/opener.h"
 #include "ui/pictures.h"
 #include "ui/skins.h"
 #include "ui_main.h"
 #include "web/browser.h"
 #include "web/browserpane.h"
-#include "web/pagedocument.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -7,11 +7,11 @@
 #include "global/clock.h"
 #include "global/global.h"
 #include "main/forms.h"
+#include "page/formfiller.h"
 #include "ui/application.h"
 #include "ui_main.h"
 #include "web/browser.h"
 #include "web/browserpane.h"
-#include "web/formfiller.h"
 
 #include <QPointer>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "tools/checksite.h"
 
 #include "global/global.h"
-#include "web/formfiller.h"
+#include "page/formfiller.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // login fields are on the login page.
 
 #include "global/types.h"
-#include "web/pagedocument.h"
+#include "page/pagedocument.h"
 
 #include <QString>
 #include <QStringList>

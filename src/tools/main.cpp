@@ -3,9 +3,9 @@
 #include "global/codepage.h"
 #include "global/inifile.h"
 #include "global/version.h"
+#include "page/pagedocument.h"
 #include "tools/command.h"
 #include "tools/parsecommands.h"
-#include "web/pagedocument.h"
 
 #include <QCoreApplication>
 #include <QDir>

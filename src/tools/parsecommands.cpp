@@ -3,11 +3,11 @@
 
 #include "tools/parsecommands.h"
 
+#include "page/sitedefinition.h"
 #include "tools/exporttext.h"
 #include "tools/pagepool.h"
 #include "tools/recordschema.h"
 #include "web/pageloader.h"
-#include "web/sitedefinition.h"
 
 #include <QApplication>
 #include <QFile>

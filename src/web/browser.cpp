@@ -2,7 +2,7 @@
 
 #include "global/report.h"
 #include "web/demoscheme.h"
-#include "web/fieldwatcher.h"
+#include "web/pagescripts.h"
 #include "web/popupwindow.h"
 
 #include <QCoreApplication>
@@ -131,24 +131,6 @@ QList<Browser *> &liveBrowsers() {
     return browsers;
 }
 
-QString frameScriptSource(const QString &secret) {
-    const QString prefix = ScriptString(secret);
-    return QStringLiteral(R"JS((() => {
-if (window.top === window)
-    return;
-const report = () => {
-    let name = null;
-    try { name = String(window.name); } catch (e) {}
-    console.debug(%1 + JSON.stringify(name));
-};
-if (document.readyState === 'complete')
-    report();
-else
-    window.addEventListener('load', report, {once: true});
-})())JS")
-        .arg(prefix);
-}
-
 bool IsWebAddress(const QUrl &url) {
     return url.scheme() == u"http" || url.scheme() == u"https";
 }
@@ -217,7 +199,7 @@ Browser::Browser(QWebEngineView *view, QObject *parent)
     page_ = new BrowserPage(profile(), frameSecret_, view_);
     page_->onFrameReport = [this](const QString &payload) { onFrameReport(payload); };
     view_->setPage(page_);
-    insertScript(QStringLiteral("kelvane-frame-complete"), frameScriptSource(frameSecret_));
+    insertScript(QStringLiteral("kelvane-frame-complete"), FrameCompleteScript(frameSecret_));
     insertScript(QStringLiteral("kelvane-field-watcher"), FieldWatcherScript(frameSecret_));
     connect(page_, &QWebEnginePage::loadStarted, this, &Browser::onLoadStarted);
     connect(page_, &QWebEnginePage::urlChanged, this, &Browser::onUrlChanged);

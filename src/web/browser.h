@@ -4,7 +4,7 @@
 // of Kelvane uses, and the page document read and written through scripts
 // that run in an isolated world.
 
-#include "web/pagedocument.h"
+#include "page/pagedocument.h"
 
 #include <QObject>
 #include <QString>

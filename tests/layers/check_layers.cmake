@@ -1,16 +1,21 @@
 # The one-way arrows between the source folders, checked on every include:
 #   global  -> its own files, Qt Core, the C++ and C libraries (and SimpleIni,
 #              the settings file's reader)
-#   web     -> not main/, editors/, app/, tools/
-#   ui      -> not main/, editors/, app/, tools/, web/
+#   page    -> its own files, global/, Qt Core, the C++ and C libraries
+#   web     -> its own files, page/, global/ (and Qt, the engine)
+#   ui      -> not main/, editors/, app/, tools/, web/, page/
 #   tools   -> not main/, editors/, ui/, app/
 #
 # cmake -DSOURCE_DIR=<src> -DQTCORE_DIR=<Qt Core's include folder>
 #       "-DCXX_INCLUDE_DIRS=<the compiler's include folders>" -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
-set(forbidden_web main editors app tools)
-set(forbidden_ui main editors app tools web)
+# The Qt Core layers: the folders each may include.
+set(core_folders_global global)
+set(core_folders_page global page)
+# The others: the folders each may not include.
+set(forbidden_web main editors app tools ui)
+set(forbidden_ui main editors app tools web page)
 set(forbidden_tools main editors ui app)
 
 # The C library as ISO C and POSIX define it, and glibc's sys/file.h (flock).
@@ -26,7 +31,8 @@ set(c_headers
     tar.h termios.h tgmath.h threads.h time.h uchar.h ulimit.h unistd.h utime.h utmpx.h
     wchar.h wctype.h wordexp.h)
 # Third-party headers the data layer is built on by design.
-set(global_libraries SimpleIni.h)
+set(libraries_global SimpleIni.h)
+set(libraries_page "")
 
 # The C++ library: the extensionless headers of the compiler's own C++ folder.
 set(cxx_headers "")
@@ -42,12 +48,13 @@ endif()
 
 set(violations "")
 
-function(check_global file)
+function(check_core file folders libraries)
     file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS includes)
         if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
             set(header "${CMAKE_MATCH_1}")
-            if(NOT header MATCHES "^global/")
+            string(REGEX REPLACE "/.*" "" folder "${header}")
+            if(NOT header MATCHES "/" OR NOT folder IN_LIST folders)
                 list(APPEND violations "${file}: ${header}")
             endif()
         elseif(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
@@ -55,7 +62,7 @@ function(check_global file)
             string(REGEX REPLACE "^QtCore/" "" qt_name "${header}")
             if(EXISTS "${QTCORE_DIR}/${qt_name}" AND NOT IS_DIRECTORY "${QTCORE_DIR}/${qt_name}")
             elseif(NOT header MATCHES "\\." AND header IN_LIST cxx_headers)
-            elseif(header IN_LIST c_headers OR header IN_LIST global_libraries)
+            elseif(header IN_LIST c_headers OR header IN_LIST libraries)
             else()
                 list(APPEND violations "${file}: <${header}>")
             endif()
@@ -77,9 +84,11 @@ function(check_layer file forbidden)
     set(violations "${violations}" PARENT_SCOPE)
 endfunction()
 
-file(GLOB_RECURSE global_files "${SOURCE_DIR}/global/*.h" "${SOURCE_DIR}/global/*.cpp")
-foreach(file IN LISTS global_files)
-    check_global("${file}")
+foreach(layer global page)
+    file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+    foreach(file IN LISTS files)
+        check_core("${file}" "${core_folders_${layer}}" "${libraries_${layer}}")
+    endforeach()
 endforeach()
 foreach(layer web ui tools)
     file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")

@@ -2,8 +2,8 @@
 // page, on hand-made page documents.
 
 #include "global/global.h"
+#include "page/sitedefinition.h"
 #include "tools/checksite.h"
-#include "web/sitedefinition.h"
 
 #include <gtest/gtest.h>
 

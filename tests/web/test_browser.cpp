@@ -1,11 +1,11 @@
 // The browser and its page document in the real engine.
 
 #include "global/report.h"
+#include "page/formfiller.h"
 #include "support/httpserver.h"
 #include "support/recorder.h"
 #include "support/webtest.h"
 #include "web/browser.h"
-#include "web/formfiller.h"
 
 #include <QApplication>
 #include <QImage>

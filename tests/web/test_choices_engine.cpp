@@ -1,9 +1,9 @@
 // Choices and fields outside forms in the real engine: what the snapshot
 // reads, and what the page's own script sees of the writes.
 
+#include "page/formfiller.h"
 #include "support/webtest.h"
 #include "web/browser.h"
-#include "web/formfiller.h"
 
 #include <QWebEngineView>
 #include <gtest/gtest.h>

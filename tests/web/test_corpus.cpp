@@ -3,9 +3,9 @@
 // with choices off; with choices on also drop-down lists, radio groups and
 // check boxes, and the fields outside forms as one more entry.
 
+#include "page/formfiller.h"
 #include "support/webtest.h"
 #include "web/browser.h"
-#include "web/formfiller.h"
 
 #include <QDir>
 #include <QWebEngineView>

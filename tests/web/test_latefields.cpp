@@ -1,11 +1,11 @@
 // Pages of today's web in the real engine: addresses that change within the
 // document, fields that come after the load, addresses that cannot load.
 
+#include "page/formfiller.h"
 #include "support/httpserver.h"
 #include "support/webtest.h"
 #include "web/browser.h"
 #include "web/browserpane.h"
-#include "web/formfiller.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,9 +4,9 @@
 // (TYPEMAP.md). Writes the tables of docs/suggestions.md when
 // KELVANE_SUGGESTIONS_REPORT names a file.
 
+#include "page/formfiller.h"
 #include "support/webtest.h"
 #include "web/browser.h"
-#include "web/formfiller.h"
 
 #include <QDir>
 #include <QFile>

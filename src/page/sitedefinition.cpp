@@ -1,7 +1,7 @@
-#include "web/sitedefinition.h"
+#include "page/sitedefinition.h"
 
 #include "global/global.h"
-#include "web/formfiller.h"
+#include "page/formfiller.h"
 
 #include <QHash>
 #include <algorithm>

@@ -5,7 +5,7 @@
 // "kelvane-data parse" both decide here, so the two never differ.
 
 #include "global/types.h"
-#include "web/pagedocument.h"
+#include "page/pagedocument.h"
 
 #include <QString>
 #include <optional>

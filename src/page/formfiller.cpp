@@ -1,4 +1,4 @@
-#include "web/formfiller.h"
+#include "page/formfiller.h"
 
 #include "global/global.h"
 #include "global/suggestions.h"

@@ -4,7 +4,7 @@
 // planned writes reach the live page through Browser::apply.
 
 #include "global/types.h"
-#include "web/pagedocument.h"
+#include "page/pagedocument.h"
 
 #include <QString>
 

@@ -1,10 +1,12 @@
 #pragma once
 
-// The page document: a snapshot of the top-level document's forms, read in
-// one script call, plus the writes the form filler plans on it. The snapshot
-// and the writes cross the script boundary only as JSON data.
+// The page document: a snapshot of the top-level document's forms, as the
+// page's snapshot script answers it, plus the writes the form filler plans on
+// it. The snapshot and the writes cross the script boundary only as JSON data.
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -90,17 +92,16 @@ struct PageSnapshot {
 // FillChoices on, fields outside any form make a last entry (NoFormIndex).
 std::optional<PageSnapshot> ParseSnapshot(const QByteArray &json);
 
-// Script that reads the top-level document into a snapshot (JSON text).
-QString SnapshotScript();
 // Which planned writes land: all, or only those into fields neither written
 // before nor typed into by the user (the fill of fields that came late).
 enum class WriteScope { AllFields, NewFieldsOnly };
 
-// Script that applies the writes to the document the snapshot came from and
-// answers the number of values written, or -1 when the document changed. A
-// field the page has taken out of the document is not written.
-QString ApplyScript(const QString &token, const QList<FieldWrite> &writes,
-                    WriteScope scope = WriteScope::AllFields);
+// The plan the page's apply script takes: the snapshot's token, each write as
+// [form, element, key, value, choice] (choice {"c": checked} or {"s": options},
+// absent for text) and whether only new fields are written.
+QJsonObject WritePlan(const QString &token, const QList<FieldWrite> &writes, WriteScope scope);
+// The input types a text value is written into, lower case (see IsFillable).
+QJsonArray TextInputTypes();
 
 // True for a text field: an input of a text-like type (text, password,
 // empty, email, tel, url, search, number) or a text area.

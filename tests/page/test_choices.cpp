@@ -2,7 +2,7 @@
 // hand-made page snapshots: what is listed and which option a value picks.
 
 #include "global/global.h"
-#include "web/formfiller.h"
+#include "page/formfiller.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The form filler over hand-made page snapshots: no browser involved.
 
 #include "global/global.h"
-#include "web/formfiller.h"
+#include "page/formfiller.h"
 
 #include <gtest/gtest.h>
 

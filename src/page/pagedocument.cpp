@@ -1,0 +1,250 @@
+#include "page/pagedocument.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+
+namespace {
+
+// Types that show a one-line text box. Engines older than HTML5 report the
+// newer text-like types as "text", and the forms we fill were made for them.
+const char *const TextLikeTypes[] = {"",    "text", "password", "email",
+                                     "tel", "url",  "search",   "number"};
+
+QString lowerAscii(const QString &text) {
+    QString result = text;
+    for (QChar &c : result)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return result;
+}
+
+bool isTextLikeType(const QString &type) {
+    const QString lower = lowerAscii(type);
+    for (const char *candidate : TextLikeTypes)
+        if (lower == QLatin1String(candidate))
+            return true;
+    return false;
+}
+
+// The facts object of a box: l label, p placeholder, a autocomplete,
+// r aria-label, b text before, m maximum length; absent when empty.
+bool parseFacts(const QJsonObject &facts, HtmlElement &element) {
+    const std::pair<const char *, QString HtmlElement::*> texts[] = {
+        {"l", &HtmlElement::label},
+        {"p", &HtmlElement::placeholder},
+        {"a", &HtmlElement::autocomplete},
+        {"r", &HtmlElement::ariaLabel},
+        {"b", &HtmlElement::textBefore}};
+    for (const auto &[key, member] : texts) {
+        const QJsonValue text = facts.value(QLatin1StringView(key));
+        if (!text.isUndefined() && !text.isString())
+            return false;
+        element.*member = text.toString();
+    }
+    const QJsonValue maxLength = facts.value("m");
+    if (!maxLength.isUndefined() && !maxLength.isDouble())
+        return false;
+    element.maxLength = maxLength.toInt(-1);
+    return true;
+}
+
+std::optional<HtmlElement> parseElement(const QJsonValue &value) {
+    const QJsonArray fields = value.toArray();
+    if (!value.isArray() || fields.size() < 4)
+        return std::nullopt;
+    for (qsizetype i = 0; i < 4; ++i)
+        if (!fields[i].isString())
+            return std::nullopt;
+    HtmlElement element{fields[0].toString(), fields[1].toString(), fields[2].toString(),
+                        fields[3].toString()};
+    for (qsizetype i = 4; i < fields.size(); ++i)
+        if (fields[i].isObject() && !parseFacts(fields[i].toObject(), element))
+            return std::nullopt;
+    return element;
+}
+
+std::optional<ChoiceOption> parseOption(const QJsonValue &value) {
+    const QJsonArray pair = value.toArray();
+    if (pair.size() != 2 || !pair[0].isString() || !pair[1].isString())
+        return std::nullopt;
+    return ChoiceOption{pair[0].toString(), pair[1].toString()};
+}
+
+std::optional<ChoiceFacts> parseChoice(const QJsonObject &object) {
+    ChoiceFacts facts;
+    facts.multiple = object.value("m").toBool();
+    facts.value = object.value("v").toString();
+    facts.label = object.value("l").toString();
+    facts.locked = object.value("d").toBool();
+    for (const QJsonValue &item : object.value("o").toArray()) {
+        std::optional<ChoiceOption> option = parseOption(item);
+        if (!option)
+            return std::nullopt;
+        facts.options.append(*option);
+    }
+    return facts;
+}
+
+// "e" lists the controls as [tag, type, name, id]; "c" adds, for the
+// choices among them, [position, facts].
+std::optional<QList<HtmlElement>> parseControls(const QJsonObject &object) {
+    if (!object.value("e").isArray())
+        return std::nullopt;
+    QList<HtmlElement> elements;
+    for (const QJsonValue &item : object.value("e").toArray()) {
+        std::optional<HtmlElement> element = parseElement(item);
+        if (!element)
+            return std::nullopt;
+        elements.append(*element);
+    }
+    for (const QJsonValue &item : object.value("c").toArray()) {
+        const QJsonArray entry = item.toArray();
+        const int position = entry.size() == 2 ? entry[0].toInt(-1) : -1;
+        if (position < 0 || position >= elements.size() || !entry[1].isObject())
+            return std::nullopt;
+        std::optional<ChoiceFacts> facts = parseChoice(entry[1].toObject());
+        if (!facts)
+            return std::nullopt;
+        elements[position].choice = *facts;
+    }
+    return elements;
+}
+
+std::optional<HtmlForm> parseForm(const QJsonValue &value, int index) {
+    const QJsonObject object = value.toObject();
+    if (!value.isObject() || !object.value("n").isString())
+        return std::nullopt;
+    std::optional<QList<HtmlElement>> elements = parseControls(object);
+    if (!elements)
+        return std::nullopt;
+    return HtmlForm{index, object.value("n").toString(), *elements, {}, {}};
+}
+
+std::optional<HtmlDocument> parseHtml(const QJsonObject &object) {
+    if (!object.value("token").isString() || !object.value("url").isString() ||
+        !object.value("forms").isArray())
+        return std::nullopt;
+    HtmlDocument document;
+    document.token = object.value("token").toString();
+    document.url = object.value("url").toString();
+    const QJsonArray forms = object.value("forms").toArray();
+    for (qsizetype i = 0; i < forms.size(); ++i) {
+        std::optional<HtmlForm> form = parseForm(forms[i], int(i));
+        if (!form)
+            return std::nullopt;
+        document.forms.append(*form);
+    }
+    if (!object.contains("loose"))
+        return document;
+    // The fields outside any form, as an entry of their own when it lists any.
+    std::optional<QList<HtmlElement>> loose = parseControls(object.value("loose").toObject());
+    if (!loose)
+        return std::nullopt;
+    if (FillChoices() && std::any_of(loose->begin(), loose->end(), IsListed))
+        document.forms.append(HtmlForm{NoFormIndex, QString(), *loose, {}, {}});
+    return document;
+}
+
+QJsonArray optionsAsJson(const QList<ChoiceOption> &options) {
+    QJsonArray list;
+    for (const ChoiceOption &option : options)
+        list.append(QJsonArray{option.value, option.text});
+    return list;
+}
+
+} // namespace
+
+bool IsFillable(const HtmlElement &element) {
+    const QString tag = lowerAscii(element.tag);
+    return tag == u"textarea" || (tag == u"input" && isTextLikeType(element.type));
+}
+
+bool IsRadio(const HtmlElement &element) {
+    return lowerAscii(element.tag) == u"input" && lowerAscii(element.type) == u"radio";
+}
+
+bool IsSelect(const HtmlElement &element) {
+    return lowerAscii(element.tag) == u"select";
+}
+
+bool IsChoice(const HtmlElement &element) {
+    return IsSelect(element) || IsRadio(element) ||
+           (lowerAscii(element.tag) == u"input" && lowerAscii(element.type) == u"checkbox");
+}
+
+static bool fillChoices = false;
+
+void SetFillChoices(bool on) {
+    fillChoices = on;
+}
+
+bool FillChoices() {
+    return fillChoices;
+}
+
+bool IsListed(const HtmlElement &element) {
+    return IsFillable(element) || (fillChoices && IsChoice(element));
+}
+
+bool IsTextInput(const HtmlElement &element) {
+    return lowerAscii(element.tag) == u"input" && isTextLikeType(element.type) &&
+           !IsPasswordInput(element);
+}
+
+bool IsPasswordInput(const HtmlElement &element) {
+    return lowerAscii(element.tag) == u"input" && lowerAscii(element.type) == u"password";
+}
+
+QList<FieldWrite> HtmlDocument::plannedWrites() const {
+    QList<FieldWrite> writes;
+    for (const HtmlForm &form : forms)
+        writes.append(form.writes);
+    return writes;
+}
+
+QStringList HtmlDocument::unmatchedChoices() const {
+    QStringList names;
+    for (const HtmlForm &form : forms)
+        names.append(form.unmatched);
+    names.removeDuplicates();
+    return names;
+}
+
+std::optional<PageSnapshot> ParseSnapshot(const QByteArray &json) {
+    QJsonParseError error;
+    const QJsonDocument parsed = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !parsed.isObject())
+        return std::nullopt;
+    const QJsonObject object = parsed.object();
+    const QString kind = object.value("kind").toString();
+    if (kind == u"other" && object.value("contentType").isString())
+        return PageSnapshot{false, object.value("contentType").toString(), {}};
+    if (kind != u"html")
+        return std::nullopt;
+    std::optional<HtmlDocument> document = parseHtml(object);
+    if (!document)
+        return std::nullopt;
+    return PageSnapshot{true, QStringLiteral("text/html"), *document};
+}
+
+QJsonObject WritePlan(const QString &token, const QList<FieldWrite> &writes, WriteScope scope) {
+    QJsonArray list;
+    for (const FieldWrite &write : writes) {
+        QJsonArray entry{write.form, write.element, write.key, write.value};
+        if (write.checked)
+            entry.append(QJsonObject{{"c", *write.checked}});
+        else if (!write.select.isEmpty())
+            entry.append(QJsonObject{{"s", optionsAsJson(write.select)}});
+        list.append(entry);
+    }
+    return {{"token", token}, {"writes", list}, {"onlyNew", scope == WriteScope::NewFieldsOnly}};
+}
+
+QJsonArray TextInputTypes() {
+    QJsonArray types;
+    for (const char *candidate : TextLikeTypes)
+        types.append(QLatin1String(candidate));
+    return types;
+}

@@ -1,0 +1,17 @@
+// Installed in every frame: when a frame's document has loaded, logs
+// reportPrefix and the frame's window name as JSON (null when it cannot be
+// read) on the console. reportPrefix is the browser's secret, so a page
+// cannot fake the message.
+(reportPrefix) => {
+    if (window.top === window)
+        return;
+    const report = () => {
+        let name = null;
+        try { name = String(window.name); } catch (e) {}
+        console.debug(reportPrefix + JSON.stringify(name));
+    };
+    if (document.readyState === 'complete')
+        report();
+    else
+        window.addEventListener('load', report, {once: true});
+}

@@ -1,0 +1,71 @@
+#include "web/pagescripts.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <initializer_list>
+
+// The resources of a static library are linked in only when asked for.
+static void InitPageScriptResources() {
+    Q_INIT_RESOURCE(pagescripts);
+}
+
+namespace {
+
+QString ReadScriptFile(const char *name) {
+    InitPageScriptResources();
+    QFile file(QStringLiteral(":/pagescripts/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("The page script %s is missing from the program's resources", name);
+    return QString::fromUtf8(file.readAll());
+}
+
+// A script ready to call: the shared files it builds on and, last, the file
+// of its function, read once.
+class PageScript {
+public:
+    PageScript(std::initializer_list<const char *> files) {
+        const char *function = *(files.end() - 1);
+        head_ = QStringLiteral("(() => {\n");
+        for (const char *file : files)
+            if (file != function)
+                head_ += ReadScriptFile(file);
+        head_ += QStringLiteral("return (\n") + ReadScriptFile(function) + QStringLiteral(")(...");
+    }
+
+    // The arguments go in as JSON values, never into the script's own text.
+    QString call(const QJsonArray &arguments = {}) const {
+        return head_ + QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)) +
+               QStringLiteral(");\n})()");
+    }
+
+private:
+    QString head_;
+};
+
+} // namespace
+
+QString FrameCompleteScript(const QString &secret) {
+    static const PageScript script{"framecomplete.js"};
+    return script.call({secret});
+}
+
+QString FieldWatcherScript(const QString &secret) {
+    static const PageScript script{"pagestate.js", "fieldwatcher.js"};
+    return script.call({secret + FieldsReport, FieldsQuietMs});
+}
+
+QString FieldsPendingScript() {
+    static const PageScript script{"pagestate.js", "fieldspending.js"};
+    return script.call();
+}
+
+QString SnapshotScript() {
+    static const PageScript script{"pagestate.js", "domhelpers.js", "fieldfacts.js", "snapshot.js"};
+    return script.call();
+}
+
+QString ApplyScript(const QString &token, const QList<FieldWrite> &writes, WriteScope scope) {
+    static const PageScript script{"pagestate.js", "domhelpers.js", "apply.js"};
+    return script.call({WritePlan(token, writes, scope), TextInputTypes()});
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// The scripts Kelvane runs in pages, always in the isolated world, where the
+// page can neither see them nor replace the DOM functions they use. Each is a
+// .js file beside this header, built into the resources (pagescripts.qrc) and
+// read once: one function expression, run after the shared files it builds
+// on and called with its arguments as JSON values. What scripts keep in a
+// document between calls lives only in pagestate.js. This header is their
+// whole interface: what each takes and answers.
+
+#include "page/pagedocument.h"
+
+#include <QList>
+#include <QString>
+
+// What follows the browser's secret in a field watcher report.
+inline const QString FieldsReport = QStringLiteral("fields");
+// Quiet time after the last added field before the watcher reports.
+inline constexpr int FieldsQuietMs = 250;
+
+// Installed in the page and every frame. In a frame, once its document has
+// loaded, logs secret followed by the frame's window name as JSON (null when
+// it cannot be read) on the console.
+QString FrameCompleteScript(const QString &secret);
+// Installed in the page and every frame: logs secret + FieldsReport once
+// added form fields have stopped coming for FieldsQuietMs, and remembers the
+// fields the user types into.
+QString FieldWatcherScript(const QString &secret);
+
+// Answers true while the watcher has seen fields it has not reported yet.
+QString FieldsPendingScript();
+// Answers the top-level document as JSON text for ParseSnapshot.
+QString SnapshotScript();
+// Writes the writes into the document the snapshot with token came from and
+// answers the number of values written, or -1 when the document changed. A
+// field the page has taken out of the document is not written.
+QString ApplyScript(const QString &token, const QList<FieldWrite> &writes,
+                    WriteScope scope = WriteScope::AllFields);

@@ -1,0 +1,42 @@
+// Reads the top-level document into a snapshot and answers it as JSON text:
+// {kind: 'html', token, url, forms: [{n, e, c}], loose: {e, c}}, where e
+// lists each control as [tag, type, name, id, facts?] and c, for the choices
+// among them, [position, choice]; or {kind: 'other', contentType} for a
+// document that is not HTML. The page model's parser reads it.
+// Builds on pagestate.js, domhelpers.js and fieldfacts.js.
+() => {
+    const type = document.contentType || '';
+    if (type !== 'text/html' && type !== 'application/xhtml+xml')
+        return JSON.stringify({kind: 'other', contentType: type});
+    state.token ??= String(Math.random()).slice(2) + String(Date.now());
+    // A button without a label is often followed by its text.
+    const buttonLabelOf = (el) => {
+        const next = el.nextSibling;
+        return labelOf(el) || (next && isText(next) ? squeeze(next.data) : '');
+    };
+    const choiceOf = (el) => el instanceof HTMLSelectElement
+        ? {o: Array.from(optionsOf.call(el), o => [o.value, o.text]), m: el.multiple,
+           d: lockedOf(el)}
+        : {v: el.value, l: buttonLabelOf(el), d: lockedOf(el)};
+    const controlsOf = (elements) => {
+        const e = [];
+        const c = [];
+        for (let i = 0; i < elements.length; ++i) {
+            const el = elements[i];
+            const item = [tagOf.call(el), typeOf(el), nameOf(el), idOf.call(el)];
+            const facts = factsOf(el);
+            if (facts)
+                item.push(facts);
+            e.push(item);
+            if (isChoice(el))
+                c.push([i, choiceOf(el)]);
+        }
+        return {e, c};
+    };
+    const forms = formsOf.call(document);
+    const out = [];
+    for (let f = 0; f < forms.length; ++f)
+        out.push({n: nameOf(forms[f]), ...controlsOf(elementsOf.call(forms[f]))});
+    return JSON.stringify({kind: 'html', token: state.token, url: document.URL, forms: out,
+                           loose: controlsOf(looseElements())});
+}
