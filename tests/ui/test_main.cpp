@@ -480,9 +480,14 @@ TEST(Opener, ReportsWhenXdgOpenFindsNoProgram) {
 TEST_F(MainWindow, SquareButtonsCarryTheirToolTips) {
     WriteData({});
     TForm1 *window = OpenMainWindow();
+    // Each tip names the button's key.
     const std::pair<const char *, const char *> tips[] = {
-        {"BitBtn1", "Go to Site"}, {"BitBtn2", "Previous Site"},   {"BitBtn3", "Next Site"},
-        {"BitBtn4", "Fill"},       {"BitBtn5", "Fill Login Info"}, {"BitBtn6", "Mark as Done"}};
+        {"BitBtn1", "Go to Site (Ctrl+G)"},
+        {"BitBtn2", "Previous Site (Ctrl+PgUp)"},
+        {"BitBtn3", "Next Site (Ctrl+PgDown)"},
+        {"BitBtn4", "Fill (Ctrl+Return)"},
+        {"BitBtn5", "Fill Login Info (Ctrl+Shift+L)"},
+        {"BitBtn6", "Mark as Done (Ctrl+D)"}};
     for (const auto &[name, tip] : tips) {
         auto *button = Control<QToolButton>(Form1, name);
         EXPECT_EQ(button->toolTip(), tip);
