@@ -499,6 +499,20 @@ TEST_F(MainWindow, SquareButtonsCarryTheirToolTips) {
     EXPECT_EQ(Control<QLabel>(Form1, "Label1")->text(), "0 Site(s)");
 }
 
+// The guide's page on the main window lists every key a square button has.
+TEST_F(MainWindow, TheGuideListsTheKeyOfEverySquareButton) {
+    WriteData({});
+    OpenMainWindow();
+    const QString guide = ReadText(QStringLiteral(KELVANE_SOURCE_DIR "/Help/src/mainwindow.html"));
+    ASSERT_FALSE(guide.isEmpty());
+    for (int i = 1; i <= 6; ++i) {
+        const auto *button = Control<QToolButton>(Form1, QStringLiteral("BitBtn%1").arg(i));
+        const QString key = button->shortcut().toString(QKeySequence::NativeText);
+        ASSERT_FALSE(key.isEmpty()) << i;
+        EXPECT_TRUE(guide.contains("<kbd>" + key + "</kbd>")) << key.toStdString();
+    }
+}
+
 // "amber.QSS" is not listed: LoadSkin opens NAME.qss, and every listed skin loads.
 TEST(Skins, ListsPackedAndUnpackedSkinsAlphabeticallyAndEachOneLoads) {
     TempWorkDir dir;
