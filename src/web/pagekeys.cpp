@@ -9,6 +9,11 @@
 PageKeys::PageKeys(QWebEngineView *view) : QObject(view), view_(view) {
     view->installEventFilter(this);
     for (QObject *child : view->children())
+        watch(child);
+}
+
+void PageKeys::watch(QObject *child) {
+    if (child->isWidgetType())
         child->installEventFilter(this);
 }
 
@@ -25,7 +30,7 @@ bool PageKeys::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
     case QEvent::ChildAdded:
         if (watched == view_)
-            static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+            watch(static_cast<QChildEvent *>(event)->child());
         break;
     case QEvent::ShortcutOverride:
         if (watched != view_ && isWindowKey(event))

@@ -24,6 +24,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void watch(QObject *child);
     bool isWindowKey(const QEvent *event) const;
 
     QWebEngineView *view_;
