@@ -561,7 +561,7 @@ protected:
         inPage("document.forms.entry.note.focus()");
         main->browserPane()->view()->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == pageWidget(); }));
-        ASSERT_EQ(inPage("document.activeElement.name").toString(), "note");
+        ASSERT_EQ(activeField(), "note");
     }
     // A key pressed wherever the keyboard focus is.
     static void press(QKeyCombination key) {
