@@ -120,6 +120,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1) {
         button->setIcon(ButtonIcon(picture));
     FormCreate();
     ConnectControls();
+    SetWorkflowKeys();
 }
 
 TForm1::~TForm1() {
@@ -203,6 +204,7 @@ void TForm1::ConnectControls() {
             [this](bool topLevel) { DocumentComplete(topLevel); });
     connect(ui->BrowserPane1->browser(), &Browser::fieldsAdded, this,
             [this] { RunAutomation(WriteScope::NewFieldsOnly); });
+    connect(ui->BrowserPane1->browser(), &Browser::formSent, this, &TForm1::OfferMarkAsDone);
 }
 
 int TForm1::SelectedRow() const {

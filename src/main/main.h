@@ -15,6 +15,7 @@ class Browser;
 class BrowserPane;
 class SiteListControl;
 enum class WriteScope;
+struct FieldFocus;
 
 // The main window: colour-coded site list of one category, Info panel,
 // profile box, automation options, skins and the browser pane.
@@ -113,6 +114,9 @@ private:
 
     // Submission workflow helpers (main_workflow.cpp).
     Browser &browser() const;
+    void SetWorkflowKeys();
+    void FillWrote(int load, const FieldFocus &focus);
+    void OfferMarkAsDone(int sentFromLoad);
     void StepRow(int delta, bool navigate);
     void BindShownSite();
     void FillFromProfile(WriteScope scope);
@@ -123,6 +127,7 @@ private:
     // The site shown when the current page's load started: every fill works
     // for it, whatever the list has become since.
     std::optional<TStringsite> shownSite_;
-    int askedLoad_ = -1; // page load for which Auto Login last opened the dialog
+    int askedLoad_ = -1;  // page load for which Auto Login last opened the dialog
+    int filledLoad_ = -1; // page load a profile's fill last wrote into
     bool closed_ = false;
 };

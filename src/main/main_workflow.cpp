@@ -7,12 +7,14 @@
 #include "global/clock.h"
 #include "global/global.h"
 #include "main/forms.h"
+#include "page/fieldfocus.h"
 #include "page/formfiller.h"
 #include "ui/application.h"
 #include "ui_main.h"
 #include "web/browser.h"
 #include "web/browserpane.h"
 
+#include <QKeySequence>
 #include <QPointer>
 #include <algorithm>
 #include <memory>
@@ -86,6 +88,26 @@ Browser &TForm1::browser() const {
     return *browserPane()->browser();
 }
 
+// The workflow's keys work wherever the focus is in the window, the page
+// included; each button's tool tip names its key.
+void TForm1::SetWorkflowKeys() {
+    const std::pair<QAbstractButton *, QKeyCombination> keys[] = {
+        {ui->BitBtn1, Qt::CTRL | Qt::Key_G},
+        {ui->BitBtn2, Qt::CTRL | Qt::Key_PageUp},
+        {ui->BitBtn3, Qt::CTRL | Qt::Key_PageDown},
+        {ui->BitBtn4, Qt::CTRL | Qt::Key_Return},
+        {ui->BitBtn5, Qt::CTRL | Qt::SHIFT | Qt::Key_L},
+        {ui->BitBtn6, Qt::CTRL | Qt::Key_D}};
+    QList<QKeySequence> windowKeys;
+    for (const auto &[button, key] : keys) {
+        button->setShortcut(key);
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(
+            button->toolTip(), button->shortcut().toString(QKeySequence::NativeText)));
+        windowKeys.append(button->shortcut());
+    }
+    browser().setWindowKeys(windowKeys);
+}
+
 // Moves the selection one row without wrapping round; Go to Site when asked.
 void TForm1::StepRow(int delta, bool navigate) {
     const int row = SelectedRow() + delta;
@@ -136,6 +158,7 @@ void TForm1::BitBtn5Click() {
 // meanwhile cannot swap another site's data into this page or the pages the
 // user reaches from it.
 void TForm1::BindShownSite() {
+    browserPane()->ShowOffer(QString());
     const int site = SelectedSite();
     shownSite_ = ValidSite(site) ? std::optional<TStringsite>(Sites[site]) : std::nullopt;
 }
@@ -150,14 +173,39 @@ void TForm1::FillFromProfile(WriteScope scope) {
     }
     // The status line tells what was written and which choices still need a hand.
     auto unmatched = std::make_shared<QStringList>();
+    auto focus = std::make_shared<FieldFocus>();
+    const int load = browser().loadCount();
     WithDocument(
         browser(), scope,
-        [site = *shownSite_, profile, unmatched](HtmlDocument &document) {
+        [site = *shownSite_, profile, unmatched, focus](HtmlDocument &document) {
             if (profile < Profiles.size())
                 FillForms(&document, site, profile);
             *unmatched = document.unmatchedChoices();
+            *focus = FocusAfterFill(document);
         },
-        ReportFill(browserPane(), scope, unmatched));
+        [report = ReportFill(browserPane(), scope, unmatched), self = QPointer<TForm1>(this), load,
+         focus](int written, int planned) {
+            report(written, planned);
+            if (self && written > 0)
+                self->FillWrote(load, *focus);
+        });
+}
+
+// The user types next where the fill left a field empty; a form sent from
+// this page is then offered to be marked as done.
+void TForm1::FillWrote(int load, const FieldFocus &focus) {
+    filledLoad_ = load;
+    browser().focusEmptyField(focus);
+}
+
+// Only offered: the user may have sent the form for another reason, or the
+// site may turn it down.
+void TForm1::OfferMarkAsDone(int sentFromLoad) {
+    if (sentFromLoad != filledLoad_ || !shownSite_)
+        return;
+    browserPane()->ShowOffer(
+        QStringLiteral("Form sent for %1. Mark as Done (%2)")
+            .arg(shownSite_->name, ui->BitBtn6->shortcut().toString(QKeySequence::NativeText)));
 }
 
 // Login data goes only into the site's own login address; Auto Login asks for
@@ -215,6 +263,7 @@ void TForm1::BitBtn6Click() {
     if (!ValidSite(site) || SelectedProfile() < 0)
         return;
     Sites[site].submitted = Today();
+    browserPane()->ShowOffer(QString());
     const int row = SelectedRow();
     ShowSiteInfo(row);
     // The row's colour follows the date just set: repaint it now, not at the next redraw.

@@ -2,6 +2,7 @@
 
 #include "global/report.h"
 #include "web/demoscheme.h"
+#include "web/pagekeys.h"
 #include "web/pagescripts.h"
 #include "web/popupwindow.h"
 
@@ -82,9 +83,15 @@ public:
         : QWebEnginePage(profile, parent), secret_(std::move(secret)) {}
 
     std::function<void(const QString &)> onFrameReport;
+    std::function<void(NavigationType, bool)> onNavigationRequest;
     ScriptDialogs dialogs;
 
 protected:
+    bool acceptNavigationRequest(const QUrl &, NavigationType type, bool isMainFrame) override {
+        if (onNavigationRequest)
+            onNavigationRequest(type, isMainFrame);
+        return true;
+    }
     void javaScriptAlert(const QUrl &, const QString &message) override {
         if (!dialogs.allow())
             return;
@@ -198,6 +205,10 @@ Browser::Browser(QWebEngineView *view, QObject *parent)
       frameSecret_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     page_ = new BrowserPage(profile(), frameSecret_, view_);
     page_->onFrameReport = [this](const QString &payload) { onFrameReport(payload); };
+    page_->onNavigationRequest = [this](QWebEnginePage::NavigationType type, bool isMainFrame) {
+        onNavigationRequest(type, isMainFrame);
+    };
+    keys_ = new PageKeys(view_);
     view_->setPage(page_);
     insertScript(QStringLiteral("kelvane-frame-complete"), FrameCompleteScript(frameSecret_));
     insertScript(QStringLiteral("kelvane-field-watcher"), FieldWatcherScript(frameSecret_));
@@ -270,6 +281,7 @@ int Browser::dismissedDialogs() const {
 
 void Browser::onLoadStarted() {
     stopped_ = false;
+    keys_->resetTyped();
     page_->dialogs.reset();
     ++loadCount_;
     loading_ = true;
@@ -306,12 +318,17 @@ void Browser::onNewWindowRequested(QWebEngineNewWindowRequest &request) {
     page_->load(url);
 }
 
-void Browser::onLoadFinished(bool) {
+void Browser::onLoadFinished(bool ok) {
     hasDocument_ = true;
     loading_ = false;
     updateCommandState();
+    const int sentFrom = sentFromLoad_;
+    if (sentFrom >= 0 && loadCount_ > sentFrom)
+        sentFromLoad_ = -1;
     if (stopped_)
         return;
+    if (ok && sentFrom >= 0 && loadCount_ == sentFrom + 1)
+        guarded([&] { emit formSent(sentFrom); });
     guarded([this] { emit documentComplete(true, QString(), true); });
 }
 
@@ -326,6 +343,35 @@ void Browser::onFrameReport(const QString &payload) {
     const QJsonDocument parsed = QJsonDocument::fromJson(("[" + payload + "]").toUtf8());
     const QJsonValue name = parsed.isArray() ? parsed.array().at(0) : QJsonValue();
     guarded([&] { emit documentComplete(false, name.toString(), name.isString()); });
+}
+
+// A form sent from the main frame leads to the next load, through any
+// redirects; any other navigation of the main frame means it was left.
+void Browser::onNavigationRequest(QWebEnginePage::NavigationType type, bool isMainFrame) {
+    if (!isMainFrame)
+        return;
+    if (type == QWebEnginePage::NavigationTypeFormSubmitted)
+        sentFromLoad_ = loadCount_;
+    else if (type != QWebEnginePage::NavigationTypeRedirect)
+        sentFromLoad_ = -1;
+}
+
+void Browser::setWindowKeys(const QList<QKeySequence> &keys) {
+    keys_->setWindowKeys(keys);
+}
+
+bool Browser::focusIsFree() const {
+    return view_->isVisible() && view_->isActiveWindow() && !(view_->hasFocus() && keys_->typed());
+}
+
+void Browser::focusEmptyField(const FieldFocus &focus) {
+    if (focus.fields.isEmpty() || !focusIsFree())
+        return;
+    page_->runJavaScript(FocusFieldScript(focus), QWebEngineScript::ApplicationWorld,
+                         [self = QPointer<Browser>(this)](const QVariant &moved) {
+                             if (self && moved.toBool() && self->focusIsFree())
+                                 self->view_->setFocus(Qt::OtherFocusReason);
+                         });
 }
 
 void Browser::updateCommandState() {

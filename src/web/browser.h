@@ -6,9 +6,12 @@
 
 #include "page/pagedocument.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <functional>
 #include <optional>
 
@@ -16,6 +19,8 @@ class QWebEngineNewWindowRequest;
 class QWebEngineView;
 class QWebEngineProfile;
 class BrowserPage;
+class PageKeys;
+struct FieldFocus;
 
 // The answer of takeDocument: no document, an HTML document or another kind.
 class DocumentSnapshot {
@@ -75,6 +80,11 @@ public:
     int loadCount() const { return loadCount_; }
     // True from the start of a top-level load until it finishes.
     bool isLoading() const { return loading_; }
+    // Keys the window's shortcuts take, also while the page has the focus.
+    void setWindowKeys(const QList<QKeySequence> &keys);
+    // Puts the keyboard into the first empty field of the filled form; not
+    // while the user is typing into the page or another window is active.
+    void focusEmptyField(const FieldFocus &focus);
 
     using DocumentCallback = std::function<void(DocumentSnapshot &)>;
     using ApplyCallback = std::function<void(int written)>;
@@ -118,6 +128,9 @@ signals:
     void newWindow(const QUrl &url);
     // A new-window request for an address its page may not navigate to.
     void newWindowRefused(const QUrl &url);
+    // A form of the page of load fromLoad was sent, and the page it led to
+    // has loaded.
+    void formSent(int fromLoad);
 
 private:
     void onLoadStarted();
@@ -125,6 +138,9 @@ private:
     void onLoadFinished(bool ok);
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void onFrameReport(const QString &payload);
+    void onNavigationRequest(QWebEnginePage::NavigationType type, bool isMainFrame);
+    // True when the focus may be moved into the page.
+    bool focusIsFree() const;
     void updateCommandState();
     void insertScript(const QString &name, const QString &source);
     // Runs script in the isolated world and waits for its answer.
@@ -133,6 +149,7 @@ private:
 
     QWebEngineView *view_;
     BrowserPage *page_;
+    PageKeys *keys_;
     QString frameSecret_;
     bool hasDocument_ = false;
     bool headless_ = false;
@@ -141,4 +158,5 @@ private:
     bool loading_ = false;
     bool canGoBack_ = false;
     bool canGoForward_ = false;
+    int sentFromLoad_ = -1; // load whose page sent a form, until the answer loads
 };

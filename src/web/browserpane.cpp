@@ -86,6 +86,11 @@ void BrowserPane::ShowStatus(const QString &text) {
     ui->Label2->setText(text);
 }
 
+void BrowserPane::ShowOffer(const QString &text) {
+    ui->OfferLabel->setText(text);
+    ui->OfferLabel->setVisible(!text.isEmpty());
+}
+
 void BrowserPane::SpeedButton1Click() {
     browser_->Navigate(GetLink(QStringLiteral("home")));
 }

@@ -24,6 +24,9 @@ public:
     QString lasturl() const { return lasturl_; }
     // Replaces the status label's text.
     void ShowStatus(const QString &text);
+    // A standing offer beside the status, kept while pages load until it is
+    // replaced; empty takes it away.
+    void ShowOffer(const QString &text);
 
     void SpeedButton1Click(); // Home
     void SpeedButton2Click(); // Back

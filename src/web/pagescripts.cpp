@@ -69,3 +69,11 @@ QString ApplyScript(const QString &token, const QList<FieldWrite> &writes, Write
     static const PageScript script{"pagestate.js", "domhelpers.js", "apply.js"};
     return script.call({WritePlan(token, writes, scope), TextInputTypes()});
 }
+
+QString FocusFieldScript(const FieldFocus &focus) {
+    static const PageScript script{"pagestate.js", "domhelpers.js", "fieldfocus.js"};
+    QJsonArray fields;
+    for (int field : focus.fields)
+        fields.append(field);
+    return script.call({focus.token, focus.form, fields});
+}

@@ -8,6 +8,7 @@
 // document between calls lives only in pagestate.js. This header is their
 // whole interface: what each takes and answers.
 
+#include "page/fieldfocus.h"
 #include "page/pagedocument.h"
 
 #include <QList>
@@ -36,3 +37,7 @@ QString SnapshotScript();
 // field the page has taken out of the document is not written.
 QString ApplyScript(const QString &token, const QList<FieldWrite> &writes,
                     WriteScope scope = WriteScope::AllFields);
+// Focuses the first of focus's fields that is visible, enabled, writable and
+// empty, and answers whether it did; false when the document is no longer
+// the one the fill was planned on.
+QString FocusFieldScript(const FieldFocus &focus);

@@ -1,6 +1,7 @@
 // The form filler over hand-made page snapshots: no browser involved.
 
 #include "global/global.h"
+#include "page/fieldfocus.h"
 #include "page/formfiller.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,43 @@ TEST_F(FillerTables, FillLoginWritesUserAndPasswordInEveryForm) {
     EXPECT_EQ(writesOf(document.forms[0]), (QStringList{"0=ann", "1=s3cret"}));
     EXPECT_TRUE(document.forms[1].writes.isEmpty());
     EXPECT_EQ(writesOf(document.forms[2]), (QStringList{"1=ann", "0=s3cret"}));
+}
+
+// The keyboard goes to the form that took the most values (the first of
+// equals), among its text fields only.
+TEST(FocusAfterFill, ChoosesTheFormWithTheMostWritesAndListsItsTextFields) {
+    const QList<HtmlElement> small = {input("text", "q"), input("text", "name")};
+    const QList<HtmlElement> entry = {
+        input("text", "name"),   input("hidden", "id"),   input("checkbox", "terms"),
+        input("email", "email"), input("submit", "send"), input("text", "code"),
+        textarea("note")};
+    struct Case {
+        const char *what;
+        QList<QStringList> writes; // names written, per form
+        int loose = -2;            // the form made the entry of loose fields, -2: none
+        int form;
+        QList<int> fields;
+    };
+    const Case cases[] = {
+        {"the main form", {{"name"}, {"name", "email"}}, -2, 1, {0, 3, 5, 6}},
+        {"the first of equals", {{"q"}, {"code"}}, -2, 0, {0, 1}},
+        {"fields outside any form", {{"q"}, {"name", "code"}}, 1, NoFormIndex, {0, 3, 5, 6}},
+        {"nothing written", {{}, {}}, -2, 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HtmlDocument document = documentOf({small, entry});
+        document.token = "t1";
+        if (c.loose >= 0)
+            document.forms[c.loose].index = NoFormIndex;
+        for (qsizetype f = 0; f < c.writes.size(); ++f)
+            for (const QString &name : c.writes[f])
+                SetField(document.forms[f], name, "x");
+        const FieldFocus focus = FocusAfterFill(document);
+        EXPECT_EQ(focus.token, "t1");
+        EXPECT_EQ(focus.form, c.form);
+        EXPECT_EQ(focus.fields, c.fields);
+    }
 }
 
 TEST(ParseSnapshot, ReadsHtmlAndOtherDocuments) {

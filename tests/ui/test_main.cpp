@@ -480,9 +480,14 @@ TEST(Opener, ReportsWhenXdgOpenFindsNoProgram) {
 TEST_F(MainWindow, SquareButtonsCarryTheirToolTips) {
     WriteData({});
     TForm1 *window = OpenMainWindow();
+    // Each tip names the button's key.
     const std::pair<const char *, const char *> tips[] = {
-        {"BitBtn1", "Go to Site"}, {"BitBtn2", "Previous Site"},   {"BitBtn3", "Next Site"},
-        {"BitBtn4", "Fill"},       {"BitBtn5", "Fill Login Info"}, {"BitBtn6", "Mark as Done"}};
+        {"BitBtn1", "Go to Site (Ctrl+G)"},
+        {"BitBtn2", "Previous Site (Ctrl+PgUp)"},
+        {"BitBtn3", "Next Site (Ctrl+PgDown)"},
+        {"BitBtn4", "Fill (Ctrl+Return)"},
+        {"BitBtn5", "Fill Login Info (Ctrl+Shift+L)"},
+        {"BitBtn6", "Mark as Done (Ctrl+D)"}};
     for (const auto &[name, tip] : tips) {
         auto *button = Control<QToolButton>(Form1, name);
         EXPECT_EQ(button->toolTip(), tip);
@@ -492,6 +497,20 @@ TEST_F(MainWindow, SquareButtonsCarryTheirToolTips) {
     EXPECT_EQ(window->minimumSize(), QSize(910, 600));
     EXPECT_EQ(window->windowTitle(), "Kelvane");
     EXPECT_EQ(Control<QLabel>(Form1, "Label1")->text(), "0 Site(s)");
+}
+
+// The guide's page on the main window lists every key a square button has.
+TEST_F(MainWindow, TheGuideListsTheKeyOfEverySquareButton) {
+    WriteData({});
+    OpenMainWindow();
+    const QString guide = ReadText(QStringLiteral(KELVANE_SOURCE_DIR "/Help/src/mainwindow.html"));
+    ASSERT_FALSE(guide.isEmpty());
+    for (int i = 1; i <= 6; ++i) {
+        const auto *button = Control<QToolButton>(Form1, QStringLiteral("BitBtn%1").arg(i));
+        const QString key = button->shortcut().toString(QKeySequence::NativeText);
+        ASSERT_FALSE(key.isEmpty()) << i;
+        EXPECT_TRUE(guide.contains("<kbd>" + key + "</kbd>")) << key.toStdString();
+    }
 }
 
 // "amber.QSS" is not listed: LoadSkin opens NAME.qss, and every listed skin loads.

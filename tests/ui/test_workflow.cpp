@@ -9,6 +9,7 @@
 #include "global/global.h"
 #include "global/inifile.h"
 #include "global/records.h"
+#include "main/About.h"
 #include "main/forms.h"
 #include "main/main.h"
 #include "support/httpserver.h"
@@ -17,6 +18,7 @@
 #include "web/browser.h"
 #include "web/browserpane.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -521,4 +523,229 @@ TEST_F(LoginBindingTest, AutoLoginAsksOncePerLoadWhileAFrameKeepsReloading) {
     ASSERT_TRUE(clickAndLoad("BitBtn1"));
     EXPECT_TRUE(QTest::qWaitFor([] { return Form7->isVisible(); }, 20000))
         << "asked again for a new load";
+}
+
+// A day at the keyboard: the workflow's keys, the focus after a fill and the
+// offer to mark a sent form as done, on a page that claims every Ctrl key.
+class KeyboardTest : public WorkflowTest {
+protected:
+    TStringsite keysSite(const QString &name) const {
+        TStringsite site = siteOn(name, "keys.html?" + name);
+        site.field = "|name|,|email|";
+        site.value = "|First Name|,|Email|";
+        site.login = true;
+        site.loginurl = site.url;
+        site.userfield = "user";
+        site.passfield = "pass";
+        site.username = "ann";
+        site.password = "pw";
+        return site;
+    }
+    void openActive(const QList<TStringsite> &sites, Options options) {
+        open(sites, options);
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    }
+
+    QWidget *list() const { return Control<QListWidget>(Form1, "ListBox1"); }
+    QWidget *pageWidget() const { return main->browserPane()->view()->focusProxy(); }
+    QLabel *offer() const { return Control<QLabel>(Form1, "OfferLabel"); }
+    static QWidget *focused() { return QApplication::focusWidget(); }
+
+    void focusList() const {
+        list()->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == list(); }));
+    }
+    // The caret in the page's note box, as after a click into it.
+    void focusPage() const {
+        inPage("document.forms.entry.note.focus()");
+        main->browserPane()->view()->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == pageWidget(); }));
+        ASSERT_EQ(activeField(), "note");
+    }
+    // A key pressed wherever the keyboard focus is.
+    static void press(QKeyCombination key) {
+        QTest::keyClick(focused(), key.key(), key.keyboardModifiers());
+    }
+    QString activeField() const { return inPage("document.activeElement.name").toString(); }
+    std::string pageKeys() const {
+        return inPage("sessionStorage.keys || ''").toString().toStdString();
+    }
+};
+
+TEST_F(KeyboardTest, EachKeyRunsItsCommandFromTheSiteListAndFromInsideThePage) {
+    for (const bool fromPage : {false, true}) {
+        SCOPED_TRACE(fromPage ? "from the page" : "from the site list");
+        const QString a = fromPage ? "page-A" : "list-A";
+        const QString b = fromPage ? "page-B" : "list-B";
+        openActive({keysSite(a), keysSite(b)}, {});
+        const auto place = [&] { fromPage ? focusPage() : focusList(); };
+        SelectRow(0);
+        focusList();
+        ASSERT_TRUE(loadAndWait(browser(), [] { press(Qt::CTRL | Qt::Key_G); }));
+        EXPECT_EQ(requestsFor("keys.html?" + a), 1);
+
+        place();
+        ASSERT_TRUE(loadAndWait(browser(), [] { press(Qt::CTRL | Qt::Key_G); })) << "Go to Site";
+        EXPECT_EQ(requestsFor("keys.html?" + a), 2);
+        place();
+        ASSERT_TRUE(loadAndWait(browser(), [] { press(Qt::CTRL | Qt::Key_PageDown); }));
+        EXPECT_EQ(row(), 1) << "Next Site";
+        EXPECT_EQ(browser().LocationURL(), page("keys.html?" + b));
+        place();
+        ASSERT_TRUE(loadAndWait(browser(), [] { press(Qt::CTRL | Qt::Key_PageUp); }));
+        EXPECT_EQ(row(), 0) << "Previous Site";
+        EXPECT_EQ(browser().LocationURL(), page("keys.html?" + a));
+
+        place();
+        press(Qt::CTRL | Qt::Key_Return);
+        EXPECT_TRUE(waitForPage("seen.name", "Ann")) << "Fill";
+        place();
+        press(Qt::CTRL | Qt::SHIFT | Qt::Key_L);
+        EXPECT_TRUE(waitForPage("seen.pass", "pw")) << "Fill Login Info";
+        place();
+        press(Qt::CTRL | Qt::Key_D);
+        EXPECT_TRUE(QTest::qWaitFor([] { return Sites[0].submitted == WindowTest::Day; }))
+            << "Mark as Done";
+
+        EXPECT_EQ(pageKeys(), "") << "the page's own handlers never saw the window's keys";
+        place();
+        press(Qt::CTRL | Qt::Key_B);
+        EXPECT_EQ(pageKeys(), fromPage ? "Ctrl+b " : "") << "other keys are the page's";
+        EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
+        DestroyForms();
+    }
+}
+
+// The code of a picture test is what the user types after a fill: the
+// keyboard goes there, past fields hidden, disabled or read-only; with
+// nothing left to type it stays where it was.
+TEST_F(KeyboardTest, AfterAFillTheKeyboardIsInTheFirstEmptyField) {
+    struct Case {
+        const char *what;
+        const char *fields;
+        bool autoFill;
+        const char *focusedField; // nullptr: the focus stays on the list
+    };
+    const Case cases[] = {
+        {"Fill", "|name|,|email|", false, "code"},
+        {"Auto Fill", "|name|,|email|", true, "code"},
+        {"nothing left empty", "|name|,|email|,|code|,|user|,|pass|,|note|", false, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TStringsite site = keysSite("A");
+        site.field = c.fields;
+        site.value = "|First Name|,|Email|,|Smith|,|Smith|,|Smith|,|Smith|";
+        openActive({site}, {.autoFill = c.autoFill});
+        SelectRow(0);
+        focusList();
+        ASSERT_TRUE(loadAndWait(browser(), [] { press(Qt::CTRL | Qt::Key_G); }));
+        if (!c.autoFill)
+            press(Qt::CTRL | Qt::Key_Return);
+        auto *status = Control<QLabel>(Form1, "Label2");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith("Filled"); }));
+        if (c.focusedField) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == pageWidget(); }));
+            EXPECT_EQ(activeField(), c.focusedField);
+            QTest::keyClicks(focused(), "x7q");
+            EXPECT_TRUE(waitForPage("seen.code", "x7q")) << "typed into the code box";
+        } else {
+            EXPECT_EQ(inPage("document.activeElement.tagName").toString(), "BODY");
+            EXPECT_EQ(focused(), list());
+        }
+        DestroyForms();
+    }
+}
+
+TEST_F(KeyboardTest, TheFocusStaysWhileTheUserTypesOrAnotherWindowIsActive) {
+    for (const bool typing : {true, false}) {
+        SCOPED_TRACE(typing ? "typing into the page" : "the About box active");
+        openActive({keysSite("A")}, {});
+        SelectRow(0);
+        focusList();
+        ASSERT_TRUE(loadAndWait(browser(), [] { press(Qt::CTRL | Qt::Key_G); }));
+        if (typing) {
+            focusPage();
+            QTest::keyClicks(focused(), "Hello");
+            press(Qt::CTRL | Qt::Key_Return);
+        } else {
+            Click(Control<QPushButton>(Form1, "Button2"));
+            Form3->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Form3));
+            click("BitBtn4");
+        }
+        auto *status = Control<QLabel>(Form1, "Label2");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == "Filled 2 fields"; }));
+        EXPECT_EQ(activeField(), typing ? "note" : "");
+        if (typing) {
+            QTest::keyClicks(focused(), " there");
+            EXPECT_TRUE(waitForPage("seen.note", "Hello there")) << "the typing goes on";
+        } else {
+            EXPECT_EQ(QApplication::activeWindow(), Form3);
+            EXPECT_NE(focused(), pageWidget());
+        }
+        DestroyForms();
+    }
+}
+
+// Only the sending of a page Kelvane filled is offered, and only when the
+// answer came; nothing is marked until the user says so.
+TEST_F(KeyboardTest, MarkAsDoneIsOfferedWhenAFilledFormWasSent) {
+    struct Case {
+        const char *what;
+        bool fill;
+        const char *leave; // script that leaves the page
+        bool offered;
+    };
+    const Case cases[] = {
+        {"a filled form sent", true, "document.forms.entry.requestSubmit()", true},
+        {"a plain link after a fill", true, "document.getElementById('plain').click()", false},
+        {"a form sent without a fill", false, "document.forms.entry.requestSubmit()", false},
+        {"a filled form nobody answered", true,
+         "document.forms.entry.action = 'http://127.0.0.1:1/';"
+         "document.forms.entry.requestSubmit()",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        openActive({keysSite("A"), keysSite("B")}, {});
+        SelectRow(0);
+        focusList();
+        ASSERT_TRUE(loadAndWait(browser(), [] { press(Qt::CTRL | Qt::Key_G); }));
+        if (c.fill) {
+            press(Qt::CTRL | Qt::Key_Return);
+            ASSERT_TRUE(waitForPage("seen.name", "Ann"));
+        }
+        ASSERT_TRUE(loadAndWait(browser(), [&] { inPage(c.leave); }));
+        EXPECT_EQ(offer()->isVisible(), c.offered);
+        if (c.offered) {
+            EXPECT_EQ(offer()->text(), "Form sent for A. Mark as Done (Ctrl+D)");
+        }
+        EXPECT_EQ(Sites[0].submitted, 0) << "nothing marked by itself";
+        DestroyForms();
+    }
+}
+
+TEST_F(KeyboardTest, TheOfferGoesWithMarkingOrWithTheNextSite) {
+    for (const bool mark : {true, false}) {
+        SCOPED_TRACE(mark ? "marked" : "moved on");
+        openActive({keysSite("A"), keysSite("B")}, {.autoFill = true});
+        SelectRow(0);
+        focusList();
+        ASSERT_TRUE(loadAndWait(browser(), [] { press(Qt::CTRL | Qt::Key_G); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return activeField() == "code"; }));
+        QTest::keyClicks(focused(), "x7q");
+        ASSERT_TRUE(loadAndWait(browser(), [] { press(Qt::Key_Return); })) << "sent from the page";
+        ASSERT_TRUE(offer()->isVisible());
+        if (mark) {
+            press(Qt::CTRL | Qt::Key_D);
+            ASSERT_TRUE(QTest::qWaitFor([] { return Sites[0].submitted == WindowTest::Day; }));
+        } else {
+            ASSERT_TRUE(loadAndWait(browser(), [] { press(Qt::CTRL | Qt::Key_PageDown); }));
+            EXPECT_EQ(Sites[0].submitted, 0) << "the sent site's row stays as it is";
+        }
+        EXPECT_FALSE(offer()->isVisible());
+        DestroyForms();
+    }
 }
