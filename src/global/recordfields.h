@@ -42,6 +42,7 @@ template <typename Record> struct RecordField {
     void (*store)(const Record &record, FileRecord &stored);
     void (*load)(const FileRecord &stored, Record &record);
 
+    // The member of a Text field.
     QString Record::*text() const { return std::get<QString Record::*>(member); }
 };
 
