@@ -24,7 +24,7 @@ namespace {
 const QString AddCaption = QStringLiteral("Add Profile");
 const QString EditCaption = QStringLiteral("Edit Profile");
 
-// The boxes that read "http://" when the editor is emptied.
+// The fields whose boxes read "http://" when the editor is emptied.
 QString TStringprofile::*const AddressFields[] = {&TStringprofile::url, &TStringprofile::padurl,
                                                   &TStringprofile::backlink};
 
@@ -94,6 +94,7 @@ TForm6::TForm6(QWidget *parent) : QDialog(parent), ui(new Ui::TForm6) {
     ui->setupUi(this);
     setObjectName("Form6");
     setFixedSize(417, 587);
+    // Each box holds typing to what the profiles file keeps of its field.
     for (const auto &[field, box] : FieldBoxes(this)) {
         SetTypingLimit(box, field->width);
         LabelOf(this, box)->setText(QString::fromLatin1(field->caption) + u':');
