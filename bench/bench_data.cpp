@@ -3,6 +3,7 @@
 
 #include "global/datafiles.h"
 #include "global/global.h"
+#include "global/records.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,6 +149,19 @@ void ReadFloor(benchmark::State &state) {
     }
 }
 BENCHMARK(ReadFloor)->Unit(benchmark::kMillisecond);
+
+// The conversions between the tables and the file records alone, which the
+// saves and loads above include.
+void ConvertRecords(benchmark::State &state) {
+    const Fixture &data = Data();
+    for (auto _ : state) {
+        for (const TStringsite &site : data.sites)
+            benchmark::DoNotOptimize(SiteFromRecord(SiteToRecord(site)));
+        for (const TStringprofile &profile : data.profiles)
+            benchmark::DoNotOptimize(ProfileFromRecord(ProfileToRecord(profile)));
+    }
+}
+BENCHMARK(ConvertRecords)->Unit(benchmark::kMillisecond);
 
 void ReadLogBench(benchmark::State &state) {
     Data();

@@ -6,65 +6,27 @@
 #include "global/codepage.h"
 #include "global/global.h"
 #include "global/inifile.h"
-#include "global/records.h"
+#include "global/recordfields.h"
 #include "global/report.h"
 #include "main/forms.h"
 #include "main/main.h"
 #include "ui_Profile.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <algorithm>
 
 namespace {
 
 const QString AddCaption = QStringLiteral("Add Profile");
 const QString EditCaption = QStringLiteral("Edit Profile");
 
-// Which box shows which field of the record, and how much of it the profiles
-// file keeps: the boxes hold typing to that width.
-struct BoxField {
-    const char *box;
-    QString TStringprofile::*field;
-    int width;
-};
-const BoxField BoxFields[] = {
-    {"Edit1", &TStringprofile::firstname, StoredWidth<&TProfileFileRecord::firstname>},
-    {"Edit2", &TStringprofile::lastname, StoredWidth<&TProfileFileRecord::lastname>},
-    {"Edit3", &TStringprofile::fullname, StoredWidth<&TProfileFileRecord::fullname>},
-    {"Edit4", &TStringprofile::email, StoredWidth<&TProfileFileRecord::email>},
-    {"Memo1", &TStringprofile::address1, StoredWidth<&TProfileFileRecord::address1>},
-    {"Memo2", &TStringprofile::address2, StoredWidth<&TProfileFileRecord::address2>},
-    {"Edit5", &TStringprofile::city, StoredWidth<&TProfileFileRecord::city>},
-    {"Edit6", &TStringprofile::state, StoredWidth<&TProfileFileRecord::state>},
-    {"Edit7", &TStringprofile::country, StoredWidth<&TProfileFileRecord::country>},
-    {"Edit8", &TStringprofile::zip, StoredWidth<&TProfileFileRecord::zip>},
-    {"Edit9", &TStringprofile::phone, StoredWidth<&TProfileFileRecord::phone>},
-    {"Edit10", &TStringprofile::organization, StoredWidth<&TProfileFileRecord::organization>},
-    {"Edit11", &TStringprofile::job, StoredWidth<&TProfileFileRecord::job>},
-    {"Edit12", &TStringprofile::url, StoredWidth<&TProfileFileRecord::url>},
-    {"Memo3", &TStringprofile::shortdesc, StoredWidth<&TProfileFileRecord::shortdesc>},
-    {"Memo4", &TStringprofile::longdesc, StoredWidth<&TProfileFileRecord::longdesc>},
-    {"Edit13", &TStringprofile::title, StoredWidth<&TProfileFileRecord::title>},
-    {"Edit14", &TStringprofile::keyword, StoredWidth<&TProfileFileRecord::keyword>},
-    {"Edit15", &TStringprofile::category, StoredWidth<&TProfileFileRecord::category>},
-    {"Edit16", &TStringprofile::subcategory, StoredWidth<&TProfileFileRecord::subcategory>},
-    {"Edit17", &TStringprofile::optional1, StoredWidth<&TProfileFileRecord::optional1>},
-    {"Edit18", &TStringprofile::optional2, StoredWidth<&TProfileFileRecord::optional2>},
-    {"Edit19", &TStringprofile::profilename, StoredWidth<&TProfileFileRecord::profilename>},
-    {"Edit20", &TStringprofile::optional3, StoredWidth<&TProfileFileRecord::optional3>},
-    {"Edit21", &TStringprofile::subtitle, StoredWidth<&TProfileFileRecord::subtitle>},
-    {"Edit22", &TStringprofile::padurl, StoredWidth<&TProfileFileRecord::padurl>},
-    {"Edit23", &TStringprofile::regnow, StoredWidth<&TProfileFileRecord::regnow>},
-    {"Edit24", &TStringprofile::shareit, StoredWidth<&TProfileFileRecord::shareit>},
-    {"Edit25", &TStringprofile::plimus, StoredWidth<&TProfileFileRecord::plimus>},
-    {"Edit26", &TStringprofile::backlink, StoredWidth<&TProfileFileRecord::backlink>},
-    {"Edit27", &TStringprofile::lisence, StoredWidth<&TProfileFileRecord::lisence>},
-    {"Memo5", &TStringprofile::optional4, StoredWidth<&TProfileFileRecord::optional4>},
-    {"Memo6", &TStringprofile::optional5, StoredWidth<&TProfileFileRecord::optional5>},
-};
-const char *const AddressBoxes[] = {"Edit12", "Edit22", "Edit26"};
+// The fields whose boxes read "http://" when the editor is emptied.
+QString TStringprofile::*const AddressFields[] = {&TStringprofile::url, &TStringprofile::padurl,
+                                                  &TStringprofile::backlink};
 
 constexpr int StoredNameWidth = StoredWidth<&TProfileFileRecord::profilename>;
 constexpr int AdditionalMemoWidth = StoredWidth<&TProfileFileRecord::optional4>;
@@ -82,17 +44,38 @@ void SetBoxText(QWidget *box, const QString &text) {
         static_cast<QPlainTextEdit *>(box)->setPlainText(text);
 }
 
+// Each field with the box that shows it: a box names its field in its
+// "field" property.
+QList<std::pair<const ProfileField *, QWidget *>> FieldBoxes(const QWidget *form) {
+    QHash<QString, QWidget *> boxes;
+    for (QWidget *box : form->findChildren<QWidget *>())
+        if (const QVariant field = box->property("field"); field.isValid())
+            boxes.insert(field.toString(), box);
+    QList<std::pair<const ProfileField *, QWidget *>> pairs;
+    for (const ProfileField &field : ProfileFields) {
+        QWidget *box = boxes.value(QString::fromLatin1(field.name));
+        Q_ASSERT_X(box, "FieldBoxes", field.name);
+        pairs.append({&field, box});
+    }
+    return pairs;
+}
+
+QLabel *LabelOf(const QWidget *form, const QWidget *box) {
+    for (QLabel *label : form->findChildren<QLabel *>())
+        if (label->buddy() == box)
+            return label;
+    return nullptr;
+}
+
 // The caption beside a box ("First Name"), as the user reads it.
 QString CaptionOf(const QWidget *form, const QWidget *box) {
-    for (const QLabel *label : form->findChildren<QLabel *>()) {
-        if (label->buddy() != box)
-            continue;
-        QString caption = label->text().remove(u'&');
-        if (caption.endsWith(u':'))
-            caption.chop(1);
-        return caption;
-    }
-    return box->objectName();
+    const QLabel *label = LabelOf(form, box);
+    if (!label)
+        return box->objectName();
+    QString caption = label->text().remove(u'&');
+    if (caption.endsWith(u':'))
+        caption.chop(1);
+    return caption;
 }
 
 QString CharacterCount(const QPlainTextEdit *memo) {
@@ -111,8 +94,11 @@ TForm6::TForm6(QWidget *parent) : QDialog(parent), ui(new Ui::TForm6) {
     ui->setupUi(this);
     setObjectName("Form6");
     setFixedSize(417, 587);
-    for (const BoxField &pair : BoxFields)
-        SetTypingLimit(findChild<QWidget *>(pair.box), pair.width);
+    // Each box holds typing to what the profiles file keeps of its field.
+    for (const auto &[field, box] : FieldBoxes(this)) {
+        SetTypingLimit(box, field->width);
+        LabelOf(this, box)->setText(QString::fromLatin1(field->caption) + u':');
+    }
     ConnectControls();
     FormCreate();
 }
@@ -181,21 +167,21 @@ void TForm6::WriteDisplayNames() {
 }
 
 void TForm6::ClearBoxes() {
-    for (const BoxField &pair : BoxFields)
-        SetBoxText(findChild<QWidget *>(pair.box), QString());
-    for (const char *box : AddressBoxes)
-        SetBoxText(findChild<QWidget *>(box), QStringLiteral("http://"));
+    for (const auto &[field, box] : FieldBoxes(this)) {
+        const bool address = std::ranges::count(AddressFields, field->text()) > 0;
+        SetBoxText(box, address ? QStringLiteral("http://") : QString());
+    }
 }
 
 void TForm6::ShowProfile(const TStringprofile &profile) {
-    for (const BoxField &pair : BoxFields)
-        SetBoxText(findChild<QWidget *>(pair.box), profile.*pair.field);
+    for (const auto &[field, box] : FieldBoxes(this))
+        SetBoxText(box, profile.*(field->text()));
 }
 
 TStringprofile TForm6::ProfileFromBoxes() const {
     TStringprofile profile;
-    for (const BoxField &pair : BoxFields)
-        profile.*pair.field = BoxText(findChild<QWidget *>(pair.box));
+    for (const auto &[field, box] : FieldBoxes(this))
+        profile.*(field->text()) = BoxText(box);
     return profile;
 }
 
@@ -256,8 +242,7 @@ void TForm6::ShowBox(QWidget *box) {
 // A character the code page cannot hold would come back as "?" at the next
 // start; in the name it would also give two profiles one log.
 bool TForm6::FitsCodePage() {
-    for (const BoxField &pair : BoxFields) {
-        auto *box = findChild<QWidget *>(pair.box);
+    for (const auto &[field, box] : FieldBoxes(this)) {
         const std::optional<char32_t> character = FirstUnencodable(BoxText(box));
         if (!character)
             continue;

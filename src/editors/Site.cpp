@@ -7,7 +7,7 @@
 #include "global/codepage.h"
 #include "global/global.h"
 #include "global/inifile.h"
-#include "global/records.h"
+#include "global/recordfields.h"
 #include "global/report.h"
 #include "global/suggestions.h"
 #include "main/forms.h"
@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <string_view>
 
 namespace {
 
@@ -37,41 +38,54 @@ struct TokenItem {
     const char *variable;
 };
 
+// A menu item that inserts a variable; a name no variable has does not compile.
+consteval TokenItem Token(const char *component, std::string_view variable) {
+    return {component, ProfileFields[ProfileFieldOfVariable(variable)].variable};
+}
+
 // The value-token menu, column by column; the third column's captions are
 // the Additional display names.
 const QList<QList<TokenItem>> TokenColumns = {
-    {{"FirstName1", "First Name"},
-     {"LastName1", "Last Name"},
-     {"FullName1", "Full Name"},
-     {"Email1", "Email"},
-     {"Address11", "Address1"},
-     {"Address21", "Address2"},
-     {"City1", "City"},
-     {"State1", "State"},
-     {"Country1", "Country"},
-     {"ZipCode1", "Zip Code"},
-     {"Phone1", "Phone"},
-     {"Organization1", "Organization"},
-     {"Job1", "Job"}},
-    {{"URL1", "URL"},
-     {"Title1", "Title"},
-     {"Subtitle1", "Subtitle"},
-     {"Keyword1", "Keyword"},
-     {"ShortDescription1", "Short Description"},
-     {"LongDescription1", "Long Description"},
-     {"Optional11", "Category"},
-     {"Optional21", "Sub Category"}},
-    {{"additional1", "Additional1"},
-     {"Additional2", "Additional2"},
-     {"Additional3", "Additional3"},
-     {"Additional4", "Additional4"},
-     {"Additional5", "Additional5"}},
-    {{"PADURL1", "PAD URL"},
-     {"RegNow1", "RegNow"},
-     {"ShareIT1", "Share IT"},
-     {"Plimus1", "Plimus"},
-     {"Reciprocal1", "Reciprocal"},
-     {"Lisence1", "Lisence"}},
+    {
+        Token("FirstName1", "First Name"),
+        Token("LastName1", "Last Name"),
+        Token("FullName1", "Full Name"),
+        Token("Email1", "Email"),
+        Token("Address11", "Address1"),
+        Token("Address21", "Address2"),
+        Token("City1", "City"),
+        Token("State1", "State"),
+        Token("Country1", "Country"),
+        Token("ZipCode1", "Zip Code"),
+        Token("Phone1", "Phone"),
+        Token("Organization1", "Organization"),
+        Token("Job1", "Job"),
+    },
+    {
+        Token("URL1", "URL"),
+        Token("Title1", "Title"),
+        Token("Subtitle1", "Subtitle"),
+        Token("Keyword1", "Keyword"),
+        Token("ShortDescription1", "Short Description"),
+        Token("LongDescription1", "Long Description"),
+        Token("Optional11", "Category"),
+        Token("Optional21", "Sub Category"),
+    },
+    {
+        Token("additional1", "Additional1"),
+        Token("Additional2", "Additional2"),
+        Token("Additional3", "Additional3"),
+        Token("Additional4", "Additional4"),
+        Token("Additional5", "Additional5"),
+    },
+    {
+        Token("PADURL1", "PAD URL"),
+        Token("RegNow1", "RegNow"),
+        Token("ShareIT1", "Share IT"),
+        Token("Plimus1", "Plimus"),
+        Token("Reciprocal1", "Reciprocal"),
+        Token("Lisence1", "Lisence"),
+    },
 };
 constexpr int AdditionalColumn = 2;
 
@@ -91,18 +105,22 @@ struct BoxWidth {
     int typed() const { return typingLimit > 0 ? typingLimit : width; }
 };
 constexpr int ShortTypingLimit = 30;
+
+consteval BoxWidth Box(QString TStringsite::*member, const char *box, int typingLimit = 0) {
+    const SiteField &field = FieldOf(SiteFields, member);
+    return {member, field.width, field.caption, box, typingLimit};
+}
+
 const BoxWidth BoxWidths[] = {
-    {&TStringsite::name, StoredWidth<&TSiteFileRecord::name>, "Name", "Edit1", ShortTypingLimit},
-    {&TStringsite::url, StoredWidth<&TSiteFileRecord::url>, "URL", "Edit2"},
-    {&TStringsite::field, FieldListWidth, "Field list", "Memo1"},
-    {&TStringsite::value, ValueListWidth, "Value list", "Memo2"},
-    {&TStringsite::loginurl, StoredWidth<&TSiteFileRecord::loginurl>, "Login URL", "Edit7"},
-    {&TStringsite::userfield, StoredWidth<&TSiteFileRecord::userfield>, "User Field", "Edit5",
-     ShortTypingLimit},
-    {&TStringsite::passfield, StoredWidth<&TSiteFileRecord::passfield>, "Pass Field", "Edit6",
-     ShortTypingLimit},
-    {&TStringsite::username, StoredWidth<&TSiteFileRecord::username>, "Username", "Edit3"},
-    {&TStringsite::password, StoredWidth<&TSiteFileRecord::password>, "Password", "Edit4"},
+    Box(&TStringsite::name, "Edit1", ShortTypingLimit),
+    Box(&TStringsite::url, "Edit2"),
+    Box(&TStringsite::field, "Memo1"),
+    Box(&TStringsite::value, "Memo2"),
+    Box(&TStringsite::loginurl, "Edit7"),
+    Box(&TStringsite::userfield, "Edit5", ShortTypingLimit),
+    Box(&TStringsite::passfield, "Edit6", ShortTypingLimit),
+    Box(&TStringsite::username, "Edit3"),
+    Box(&TStringsite::password, "Edit4"),
 };
 
 bool IsBareScheme(const QString &url) {

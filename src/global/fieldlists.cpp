@@ -1,5 +1,6 @@
 #include "global/domainkey.h"
 #include "global/global.h"
+#include "global/recordfields.h"
 #include "global/report.h"
 
 #include <new>
@@ -46,46 +47,6 @@ void SkipBlanks(QStringView text, qsizetype &pos) {
         ++pos;
 }
 
-struct Variable {
-    const char *name; // as the user sees it
-    QString TStringprofile::*field;
-};
-
-const Variable Variables[] = {
-    {"First Name", &TStringprofile::firstname},
-    {"Last Name", &TStringprofile::lastname},
-    {"Full Name", &TStringprofile::fullname},
-    {"Email", &TStringprofile::email},
-    {"Address1", &TStringprofile::address1},
-    {"Address2", &TStringprofile::address2},
-    {"City", &TStringprofile::city},
-    {"State", &TStringprofile::state},
-    {"Country", &TStringprofile::country},
-    {"Zip Code", &TStringprofile::zip},
-    {"Phone", &TStringprofile::phone},
-    {"Organization", &TStringprofile::organization},
-    {"Job", &TStringprofile::job},
-    {"URL", &TStringprofile::url},
-    {"Title", &TStringprofile::title},
-    {"Subtitle", &TStringprofile::subtitle},
-    {"Keyword", &TStringprofile::keyword},
-    {"Short Description", &TStringprofile::shortdesc},
-    {"Long Description", &TStringprofile::longdesc},
-    {"Category", &TStringprofile::category},
-    {"Sub Category", &TStringprofile::subcategory},
-    {"Additional1", &TStringprofile::optional1},
-    {"Additional2", &TStringprofile::optional2},
-    {"Additional3", &TStringprofile::optional3},
-    {"Additional4", &TStringprofile::optional4},
-    {"Additional5", &TStringprofile::optional5},
-    {"PAD URL", &TStringprofile::padurl},
-    {"RegNow", &TStringprofile::regnow},
-    {"Share IT", &TStringprofile::shareit},
-    {"Plimus", &TStringprofile::plimus},
-    {"Reciprocal", &TStringprofile::backlink},
-    {"Lisence", &TStringprofile::lisence},
-};
-
 // Only ASCII capitals fold; nothing else changes.
 QString FoldAscii(const QString &text) {
     QString folded = text;
@@ -93,6 +54,18 @@ QString FoldAscii(const QString &text) {
         if (c >= 'A' && c <= 'Z')
             c = QChar(c.unicode() + ('a' - 'A'));
     return folded;
+}
+
+// The fields that variables stand for, in table order.
+const QList<const ProfileField *> &VariableFields() {
+    static const QList<const ProfileField *> fields = [] {
+        QList<const ProfileField *> out;
+        for (const ProfileField &field : ProfileFields)
+            if (*field.variable)
+                out.append(&field);
+        return out;
+    }();
+    return fields;
 }
 
 const QStringList &FoldedVariableNames() {
@@ -197,8 +170,8 @@ bool ListsMatch(const QString &fields, const QString &values) {
 const QStringList &VariableNames() {
     static const QStringList names = [] {
         QStringList out;
-        for (const Variable &v : Variables)
-            out.append(QString::fromLatin1(v.name));
+        for (const ProfileField *field : VariableFields())
+            out.append(QString::fromLatin1(field->variable));
         return out;
     }();
     return names;
@@ -208,7 +181,7 @@ QString ResolveVariable(const QString &item, int profileIndex) {
     if (profileIndex < 0 || profileIndex >= Profiles.size())
         return item;
     const qsizetype row = FoldedVariableNames().indexOf(FoldAscii(item));
-    return row < 0 ? item : Profiles[profileIndex].*(Variables[row].field);
+    return row < 0 ? item : Profiles[profileIndex].*(VariableFields()[row]->text());
 }
 
 QStringView DomainKeyOf(QStringView address) {

@@ -1,7 +1,7 @@
 #include "global/records.h"
 
-#include "global/clock.h"
 #include "global/codepage.h"
+#include "global/recordfields.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,115 +48,55 @@ QString JoinSlots(const TSlot *parts, int k) {
     return text;
 }
 
-void FillSiteRecord(const TStringsite &s, TSiteFileRecord &r) {
-    ToShortString(s.name, r.name);
-    SplitToSlots(s.url, r.url);
-    r.category = s.category;
-    r.submitted = s.submitted;
-    r.period = s.period;
-    SplitToSlots(s.field, r.field);
-    SplitToSlots(s.value, r.value);
-    r.login = s.login ? 1 : 0;
-    SplitToSlots(s.loginurl, r.loginurl);
-    ToShortString(s.userfield, r.userfield);
-    ToShortString(s.passfield, r.passfield);
-    ToShortString(s.username, r.username);
-    ToShortString(s.password, r.password);
-}
-
-TSiteFileRecord SiteToRecord(const TStringsite &site) {
-    TSiteFileRecord record;
-    std::memset(&record, 0, sizeof record);
-    FillSiteRecord(site, record);
-    return record;
-}
-
-TStringsite SiteFromRecord(const TSiteFileRecord &r) {
-    TStringsite s;
-    s.name = FromShortString(r.name);
-    s.url = JoinSlots(r.url);
-    s.category = r.category;
-    // A day no date can name (NaN, 1e300) would make a log line that never
-    // reads back: it counts as never submitted.
-    s.submitted = IsUsableDay(r.submitted) ? r.submitted : 0;
-    s.period = r.period;
-    s.field = JoinSlots(r.field);
-    s.value = JoinSlots(r.value);
-    s.login = r.login != 0;
-    s.loginurl = JoinSlots(r.loginurl);
-    s.userfield = FromShortString(r.userfield);
-    s.passfield = FromShortString(r.passfield);
-    s.username = FromShortString(r.username);
-    s.password = FromShortString(r.password);
-    return s;
-}
-
-// Applies op to each (text field, record field) pair in declared order.
-#define KELVANE_PROFILE_FIELDS(op, P, R)                                                           \
-    op(P.profilename, R.profilename);                                                              \
-    op(P.firstname, R.firstname);                                                                  \
-    op(P.lastname, R.lastname);                                                                    \
-    op(P.fullname, R.fullname);                                                                    \
-    op(P.email, R.email);                                                                          \
-    op(P.address1, R.address1);                                                                    \
-    op(P.address2, R.address2);                                                                    \
-    op(P.city, R.city);                                                                            \
-    op(P.state, R.state);                                                                          \
-    op(P.country, R.country);                                                                      \
-    op(P.zip, R.zip);                                                                              \
-    op(P.phone, R.phone);                                                                          \
-    op(P.organization, R.organization);                                                            \
-    op(P.job, R.job);                                                                              \
-    op(P.url, R.url);                                                                              \
-    op(P.title, R.title);                                                                          \
-    op(P.subtitle, R.subtitle);                                                                    \
-    op(P.keyword, R.keyword);                                                                      \
-    op(P.shortdesc, R.shortdesc);                                                                  \
-    op(P.longdesc, R.longdesc);                                                                    \
-    op(P.category, R.category);                                                                    \
-    op(P.subcategory, R.subcategory);                                                              \
-    op(P.optional1, R.optional1);                                                                  \
-    op(P.optional2, R.optional2);                                                                  \
-    op(P.optional3, R.optional3);                                                                  \
-    op(P.optional4, R.optional4);                                                                  \
-    op(P.optional5, R.optional5);                                                                  \
-    op(P.padurl, R.padurl);                                                                        \
-    op(P.regnow, R.regnow);                                                                        \
-    op(P.shareit, R.shareit);                                                                      \
-    op(P.plimus, R.plimus);                                                                        \
-    op(P.backlink, R.backlink);                                                                    \
-    op(P.lisence, R.lisence)
-
 namespace {
 
-template <int N> void Store(const QString &text, TShortString<N> &out) {
-    ToShortString(text, out);
+template <typename Record, std::size_t N>
+void StoreFields(const std::array<RecordField<Record>, N> &fields, const Record &record,
+                 typename StoredAs<Record>::type &stored) {
+    for (const RecordField<Record> &field : fields)
+        field.store(record, stored);
 }
-template <int K> void Store(const QString &text, TSlotText<K> &out) {
-    SplitToSlots(text, out);
+
+template <typename Record, std::size_t N>
+typename StoredAs<Record>::type ToRecord(const std::array<RecordField<Record>, N> &fields,
+                                         const Record &record) {
+    typename StoredAs<Record>::type stored;
+    std::memset(&stored, 0, sizeof stored);
+    StoreFields(fields, record, stored);
+    return stored;
 }
-template <int N> void Load(QString &text, const TShortString<N> &in) {
-    text = FromShortString(in);
-}
-template <int K> void Load(QString &text, const TSlotText<K> &in) {
-    text = JoinSlots(in);
+
+template <typename Record, std::size_t N>
+Record FromRecord(const std::array<RecordField<Record>, N> &fields,
+                  const typename StoredAs<Record>::type &stored) {
+    Record record;
+    for (const RecordField<Record> &field : fields)
+        field.load(stored, record);
+    return record;
 }
 
 } // namespace
 
-void FillProfileRecord(const TStringprofile &p, TProfileFileRecord &r) {
-    KELVANE_PROFILE_FIELDS(Store, p, r);
+void FillSiteRecord(const TStringsite &site, TSiteFileRecord &record) {
+    StoreFields(SiteFields, site, record);
+}
+
+void FillProfileRecord(const TStringprofile &profile, TProfileFileRecord &record) {
+    StoreFields(ProfileFields, profile, record);
+}
+
+TSiteFileRecord SiteToRecord(const TStringsite &site) {
+    return ToRecord(SiteFields, site);
+}
+
+TStringsite SiteFromRecord(const TSiteFileRecord &record) {
+    return FromRecord(SiteFields, record);
 }
 
 TProfileFileRecord ProfileToRecord(const TStringprofile &profile) {
-    TProfileFileRecord record;
-    std::memset(&record, 0, sizeof record);
-    FillProfileRecord(profile, record);
-    return record;
+    return ToRecord(ProfileFields, profile);
 }
 
-TStringprofile ProfileFromRecord(const TProfileFileRecord &r) {
-    TStringprofile p;
-    KELVANE_PROFILE_FIELDS(Load, p, r);
-    return p;
+TStringprofile ProfileFromRecord(const TProfileFileRecord &record) {
+    return FromRecord(ProfileFields, record);
 }

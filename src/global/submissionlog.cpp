@@ -160,49 +160,44 @@ FileOutcome ReadLogInto(const QString &basePath) {
     return {};
 }
 
-// Reads an existing log whole; `path` stays empty when there is no log,
-// which the line edits below leave alone.
-FileOutcome ReadExistingLog(const QString &basePath, QString &path, QByteArray &bytes) {
+// Saves what `edit` makes of an existing log's bytes; a profile without a
+// log is left alone.
+template <typename Edit> FileOutcome EditExistingLog(const QString &basePath, Edit edit) {
+    QString path;
     FileOutcome outcome = LogFilePath(basePath, path);
+    if (!outcome.ok || !QFileInfo::exists(path))
+        return outcome;
+    QByteArray bytes;
+    outcome = ReadWholeFile(path, bytes);
     if (!outcome.ok)
         return outcome;
-    if (!QFileInfo::exists(path)) {
-        path.clear();
-        return {};
-    }
-    return ReadWholeFile(path, bytes);
+    return SaveFileAtomically(path, edit(std::move(bytes)));
 }
 
 FileOutcome RemoveLine(const QString &basePath, const QString &url) {
-    QString path;
-    QByteArray bytes;
-    const FileOutcome outcome = ReadExistingLog(basePath, path, bytes);
-    if (!outcome.ok || path.isEmpty())
-        return outcome;
-    const QString domain = GetDomain(url);
-    LineReader lines(bytes);
-    QByteArray kept;
-    kept.reserve(bytes.size());
-    for (qsizetype i = 0; i < Sites.size(); ++i) {
-        const QByteArrayView line = lines.next();
-        if (!KeyMatches(line, domain)) {
-            kept += line;
-            kept += "\r\n";
+    return EditExistingLog(basePath, [&](const QByteArray &bytes) {
+        const QString domain = GetDomain(url);
+        LineReader lines(bytes);
+        QByteArray kept;
+        kept.reserve(bytes.size());
+        for (qsizetype i = 0; i < Sites.size(); ++i) {
+            const QByteArrayView line = lines.next();
+            if (!KeyMatches(line, domain)) {
+                kept += line;
+                kept += "\r\n";
+            }
         }
-    }
-    return SaveFileAtomically(path, kept);
+        return kept;
+    });
 }
 
 FileOutcome AppendLine(const QString &basePath, const QString &url) {
-    QString path;
-    QByteArray bytes;
-    const FileOutcome outcome = ReadExistingLog(basePath, path, bytes);
-    if (!outcome.ok || path.isEmpty())
-        return outcome;
-    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
-        bytes += "\r\n";
-    AppendLogLine(bytes, url, "0");
-    return SaveFileAtomically(path, bytes);
+    return EditExistingLog(basePath, [&](QByteArray bytes) {
+        if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+            bytes += "\r\n";
+        AppendLogLine(bytes, url, "0");
+        return bytes;
+    });
 }
 
 } // namespace

@@ -1,52 +1,60 @@
 #include "global/suggestions.h"
 
-#include "global/global.h"
+#include "global/recordfields.h"
 
 #include <QHash>
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-// What a rule answers: one of the 32 variables (by table position), no
-// variable, or a word that needs the neighbouring fields to decide.
+// A variable's answer is the place of its field in ProfileFields; a name no
+// variable has does not compile.
+consteval quint8 VariableAnswer(std::string_view variable) {
+    return quint8(ProfileFieldOfVariable(variable));
+}
+
+// What a rule answers: one of the variables, no variable, or a word that
+// needs the neighbouring fields to decide.
 enum Answer : quint8 {
-    FirstName = 0,
-    LastName = 1,
-    FullName = 2,
-    Email = 3,
-    Address1 = 4,
-    Address2 = 5,
-    City = 6,
-    State = 7,
-    Country = 8,
-    ZipCode = 9,
-    Phone = 10,
-    Organization = 11,
-    Job = 12,
-    Url = 13,
-    Title = 14,
-    Subtitle = 15,
-    Keyword = 16,
-    ShortDescription = 17,
-    LongDescription = 18,
-    Category = 19,
-    SubCategory = 20,
-    PadUrl = 26,
-    RegNow = 27,
-    ShareIt = 28,
-    Plimus = 29,
-    Reciprocal = 30,
-    Lisence = 31,
-    NoVariable = 32,      // the field wants something no variable holds
-    BareName = 33,        // "Name": first name before a last-name box, else full name
-    BareTitle = 34,       // "Title": a form of address among personal names
-    BareDescription = 35, // long in a text area, short in a box
-    BareAddress = 36,     // "Address": line 1, or line 2 right after line 1
-    Undecided = 255,      // nothing the rules know
+    FirstName = VariableAnswer("First Name"),
+    LastName = VariableAnswer("Last Name"),
+    FullName = VariableAnswer("Full Name"),
+    Email = VariableAnswer("Email"),
+    Address1 = VariableAnswer("Address1"),
+    Address2 = VariableAnswer("Address2"),
+    City = VariableAnswer("City"),
+    State = VariableAnswer("State"),
+    Country = VariableAnswer("Country"),
+    ZipCode = VariableAnswer("Zip Code"),
+    Phone = VariableAnswer("Phone"),
+    Organization = VariableAnswer("Organization"),
+    Job = VariableAnswer("Job"),
+    Url = VariableAnswer("URL"),
+    Title = VariableAnswer("Title"),
+    Subtitle = VariableAnswer("Subtitle"),
+    Keyword = VariableAnswer("Keyword"),
+    ShortDescription = VariableAnswer("Short Description"),
+    LongDescription = VariableAnswer("Long Description"),
+    Category = VariableAnswer("Category"),
+    SubCategory = VariableAnswer("Sub Category"),
+    PadUrl = VariableAnswer("PAD URL"),
+    RegNow = VariableAnswer("RegNow"),
+    ShareIt = VariableAnswer("Share IT"),
+    Plimus = VariableAnswer("Plimus"),
+    Reciprocal = VariableAnswer("Reciprocal"),
+    Lisence = VariableAnswer("Lisence"),
+    NoVariable = quint8(ProfileFields.size()), // the field wants something no variable holds
+    BareName,        // "Name": first name before a last-name box, else full name
+    BareTitle,       // "Title": a form of address among personal names
+    BareDescription, // long in a text area, short in a box
+    BareAddress,     // "Address": line 1, or line 2 right after line 1
+    Undecided = 255, // nothing the rules know
 };
+static_assert(BareAddress < Undecided);
 
 struct Rule {
     Answer answer;
@@ -630,7 +638,7 @@ Answer Standalone(Answer answer, const FieldFacts &field) {
 }
 
 QString VariableOf(Answer answer) {
-    return answer < NoVariable ? VariableNames().at(answer) : QString();
+    return answer < NoVariable ? QString::fromLatin1(ProfileFields[answer].variable) : QString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QStringList>
 
@@ -15,6 +16,9 @@ struct Command {
 inline constexpr int ExitOk = 0;
 inline constexpr int ExitRefused = 1; // bad input or a failed file operation
 inline constexpr int ExitUsage = 2;
+
+// Writes all of `bytes` to standard output; false when it could not.
+bool WriteStdout(const QByteArray &bytes);
 
 // Command groups, each in its own source file.
 QList<Command> DataCommands();

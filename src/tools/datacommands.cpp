@@ -87,12 +87,6 @@ FileOutcome LoadExisting(const DataFile<Record> &data, const QString &path, QLis
     return data.load(path, table);
 }
 
-bool WriteStdout(const QByteArray &bytes) {
-    QFile out;
-    return out.open(stdout, QIODevice::WriteOnly) && out.write(bytes) == bytes.size() &&
-           out.flush();
-}
-
 void HidePasswords(QList<TStringsite> &sites) {
     for (TStringsite &site : sites)
         site.password.clear();

@@ -10,7 +10,6 @@
 #include "web/pageloader.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLoggingCategory>
 #include <cstdio>
 #include <cstring>
@@ -78,12 +77,6 @@ std::optional<QString> ReadParseOptions(const QStringList &args, ParseOptions &o
     if (options.addresses.isEmpty())
         return QStringLiteral("name at least one address to parse");
     return std::nullopt;
-}
-
-bool WriteStdout(const QByteArray &bytes) {
-    QFile out;
-    return out.open(stdout, QIODevice::WriteOnly) && out.write(bytes) == bytes.size() &&
-           out.flush();
 }
 
 void ReportFailedAddress(const QString &address, const QString &reason) {

@@ -1,5 +1,10 @@
 #include "global/codepage.h"
+#include "global/datafiles.h"
+#include "global/global.h"
+#include "global/recordfields.h"
 #include "global/records.h"
+#include "support/everyfield.h"
+#include "support/workdir.h"
 
 #include <QFile>
 #include <cstring>
@@ -153,6 +158,48 @@ TEST(Records, EveryProfileFieldHasItsOwnPlace) {
     for (int i = 0; i < 33; ++i)
         *fields[i] = QString("f%1").arg(i);
     EXPECT_EQ(ProfileFromRecord(ProfileToRecord(p)), p);
+}
+
+// Two records with every field of the tables at the full width the data
+// file keeps, through the conversions and the files on disk.
+TEST(RecordFields, EveryFieldSurvivesTheDataFilesAtItsFullWidth) {
+    TempWorkDir dir;
+    const QList<TStringsite> sites = {SiteWithEveryField(0), SiteWithEveryField(1)};
+    const QList<TStringprofile> profiles = {ProfileWithEveryField(0), ProfileWithEveryField(1)};
+    for (const TStringsite &site : sites)
+        EXPECT_EQ(SiteFromRecord(SiteToRecord(site)), site);
+    for (const TStringprofile &profile : profiles)
+        EXPECT_EQ(ProfileFromRecord(ProfileToRecord(profile)), profile);
+
+    ASSERT_TRUE(SaveSitesFile(SitesFileName, sites).ok);
+    ASSERT_TRUE(SaveProfilesFile(ProfilesFileName, profiles).ok);
+    QList<TStringsite> loadedSites;
+    QList<TStringprofile> loadedProfiles;
+    ASSERT_TRUE(LoadSitesFile(SitesFileName, loadedSites).ok);
+    ASSERT_TRUE(LoadProfilesFile(ProfilesFileName, loadedProfiles).ok);
+    EXPECT_EQ(loadedSites, sites);
+    EXPECT_EQ(loadedProfiles, profiles);
+}
+
+// The width a field's table row gives is what its place in the record keeps:
+// one character more is cut.
+template <typename Record, std::size_t N, typename ToRecord, typename FromRecord>
+void ExpectWidthsKept(const std::array<RecordField<Record>, N> &fields, ToRecord toRecord,
+                      FromRecord fromRecord) {
+    for (const RecordField<Record> &field : fields) {
+        if (field.kind != FieldKind::Text)
+            continue;
+        Record record;
+        const QString text = Repeat('w', field.width) + 'x';
+        record.*(field.text()) = text;
+        EXPECT_EQ(fromRecord(toRecord(record)).*(field.text()), text.left(field.width))
+            << field.name;
+    }
+}
+
+TEST(RecordFields, EachTextKeepsTheWidthItsRowGives) {
+    ExpectWidthsKept(SiteFields, SiteToRecord, SiteFromRecord);
+    ExpectWidthsKept(ProfileFields, ProfileToRecord, ProfileFromRecord);
 }
 
 TEST(Records, UnusedBytesAreZero) {

@@ -1,6 +1,6 @@
 #include "generations.h"
 
-#include "tools/recordschema.h"
+#include "global/recordfields.h"
 
 namespace {
 
@@ -44,11 +44,9 @@ TStringsite GenerationSite(int generation, int index) {
 
 TStringprofile GenerationProfile(int generation, int index) {
     TStringprofile p;
-    int field = 0;
-    for (const FieldSpec<TStringprofile> &column : ProfileSchema()) {
-        const auto member = std::get<QString TStringprofile::*>(column.member);
-        p.*member = Stamp(generation, index, field++, column.capacity);
-    }
+    int place = 0;
+    for (const ProfileField &field : ProfileFields)
+        p.*(field.text()) = Stamp(generation, index, place++, field.width);
     return p;
 }
 

@@ -1,6 +1,8 @@
 #include "global/datafiles.h"
 #include "global/global.h"
+#include "global/recordfields.h"
 #include "global/version.h"
+#include "support/everyfield.h"
 #include "support/runprocess.h"
 #include "support/workdir.h"
 
@@ -104,6 +106,52 @@ TEST_F(KelvaneDataTest, ExportImportRoundTripsEveryByte) {
             EXPECT_EQ(ReadBytes(file), original) << kind << " " << format;
         }
     }
+}
+
+// Exports the data file as JSON and CSV: every field of the table under its
+// own name, in table order, with the record's value; each export imports
+// back to the same bytes.
+template <typename Record, std::size_t N>
+void ExpectEveryFieldRoundTrips(const std::array<RecordField<Record>, N> &fields, const char *kind,
+                                const QString &file, const QList<Record> &records) {
+    const QByteArray original = ReadBytes(file);
+    const Outcome json = KelvaneData({"export", kind, "--format", "json", "--with-passwords"});
+    const Outcome csv = KelvaneData({"export", kind, "--with-passwords"});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+
+    const QJsonArray objects = QJsonDocument::fromJson(json.out).array();
+    ASSERT_EQ(objects.size(), records.size());
+    QStringList names;
+    for (const RecordField<Record> &field : fields)
+        names.append(field.name);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QJsonObject object = objects[i].toObject();
+        EXPECT_EQ(object.size(), qsizetype(N));
+        for (const RecordField<Record> &field : fields) {
+            const QJsonValue value = std::visit(
+                [&](auto member) { return QJsonValue(records[i].*member); }, field.member);
+            EXPECT_EQ(object.value(field.name), value) << kind << " " << field.name;
+        }
+    }
+    EXPECT_EQ(csv.out.left(csv.out.indexOf("\r\n")), names.join(',').toLatin1());
+
+    for (const Outcome *exported : {&json, &csv}) {
+        const char *format = exported == &json ? "json" : "csv";
+        ASSERT_TRUE(QFile::remove(file));
+        const Outcome in = KelvaneData({"import", kind, "--format", format}, exported->out);
+        ASSERT_EQ(in.exitCode, 0) << kind << " " << format << in.err.toStdString();
+        EXPECT_EQ(ReadBytes(file), original) << kind << " " << format;
+    }
+}
+
+TEST_F(KelvaneDataTest, EveryFieldOfTheTablesRoundTripsUnderItsOwnName) {
+    const QList<TStringsite> sites = {SiteWithEveryField(0), SiteWithEveryField(1)};
+    const QList<TStringprofile> profiles = {ProfileWithEveryField(0), ProfileWithEveryField(1)};
+    ASSERT_TRUE(SaveSitesFile(SitesFileName, sites).ok);
+    ASSERT_TRUE(SaveProfilesFile(ProfilesFileName, profiles).ok);
+    ExpectEveryFieldRoundTrips(SiteFields, "sites", SitesFileName, sites);
+    ExpectEveryFieldRoundTrips(ProfileFields, "profiles", ProfilesFileName, profiles);
 }
 
 TEST_F(KelvaneDataTest, CsvHasTheHeaderInDeclaredOrderAndQuotes) {

@@ -7,6 +7,7 @@
 #include "global/inifile.h"
 #include "main/forms.h"
 #include "main/main.h"
+#include "support/everyfield.h"
 #include "support/mainfixture.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -189,6 +191,71 @@ TEST_F(ProfileEditorTest, EditKeepsThePlaceAndTheLog) {
     EXPECT_EQ(ProfileBox(), (QStringList{"Ann", "Bob"}));
     EXPECT_EQ(Control<QComboBox>(Form1, "ComboBox2")->currentIndex(), 1);
     EXPECT_EQ(LogOf("Bob"), bobLog);
+}
+
+// Each box shows its own field under its own caption, and Save gives back
+// every field of the record.
+TEST_F(ProfileEditorTest, EveryBoxShowsItsFieldUnderItsCaption) {
+    using P = TStringprofile;
+    const struct {
+        const char *box;
+        QString P::*field;
+        const char *caption;
+    } boxes[] = {
+        {"Edit19", &P::profilename, "Profile Name:"},
+        {"Edit1", &P::firstname, "First Name:"},
+        {"Edit2", &P::lastname, "Last Name:"},
+        {"Edit3", &P::fullname, "Full Name:"},
+        {"Edit4", &P::email, "Email:"},
+        {"Memo1", &P::address1, "Address 1:"},
+        {"Memo2", &P::address2, "Address2:"},
+        {"Edit5", &P::city, "City:"},
+        {"Edit6", &P::state, "State:"},
+        {"Edit7", &P::country, "Country:"},
+        {"Edit8", &P::zip, "Zip Code:"},
+        {"Edit9", &P::phone, "Phone:"},
+        {"Edit10", &P::organization, "Organization:"},
+        {"Edit11", &P::job, "Job:"},
+        {"Edit12", &P::url, "URL:"},
+        {"Edit13", &P::title, "Title:"},
+        {"Edit21", &P::subtitle, "Subtitle:"},
+        {"Edit14", &P::keyword, "Keyword:"},
+        {"Memo3", &P::shortdesc, "Short Description:"},
+        {"Memo4", &P::longdesc, "Long Description:"},
+        {"Edit15", &P::category, "Category:"},
+        {"Edit16", &P::subcategory, "Sub Category:"},
+        {"Edit17", &P::optional1, "Additional1:"},
+        {"Edit18", &P::optional2, "Additional2:"},
+        {"Edit20", &P::optional3, "Additional3:"},
+        {"Memo5", &P::optional4, "Additional4:"},
+        {"Memo6", &P::optional5, "Additional5:"},
+        {"Edit22", &P::padurl, "PAD URL:"},
+        {"Edit23", &P::regnow, "RegNow:"},
+        {"Edit24", &P::shareit, "Share IT:"},
+        {"Edit25", &P::plimus, "Plimus:"},
+        {"Edit26", &P::backlink, "Reciprocal Link:"},
+        {"Edit27", &P::lisence, "Lisence for Testing:"},
+    };
+    TStringprofile bob = ProfileWithEveryField(1);
+    bob.profilename = "Bob";
+    Start({MakeSite("One", "http://one.example/")}, {MakeProfile("Ann"), bob}, 0, 1);
+    Click(Control<QPushButton>(Form1, "Button5"));
+    ASSERT_EQ(Form6->windowTitle(), "Edit Profile");
+    for (const auto &b : boxes) {
+        SCOPED_TRACE(b.box);
+        auto *box = Control<QWidget>(Form6, b.box);
+        const auto *edit = qobject_cast<QLineEdit *>(box);
+        EXPECT_EQ(edit ? edit->text() : qobject_cast<QPlainTextEdit *>(box)->toPlainText(),
+                  bob.*b.field);
+        const QList<QLabel *> labels = Form6->findChildren<QLabel *>();
+        const auto label = std::find_if(labels.begin(), labels.end(),
+                                        [&](const QLabel *l) { return l->buddy() == box; });
+        ASSERT_NE(label, labels.end());
+        EXPECT_EQ((*label)->text(), b.caption);
+    }
+    Click(Control<QPushButton>(Form6, "Button1"));
+    EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join(";").toStdString();
+    EXPECT_EQ(Profiles[1], bob);
 }
 
 TEST_F(ProfileEditorTest, EditToAnotherProfilesNameIsRefused) {
