@@ -101,6 +101,7 @@ struct Engine {
     Browser browser{&view};
 
     explicit Engine(Page page) {
+        browser.setListing(Listing::WithChoices);
         // KELVANE_BENCH_NO_WATCHER=1: the page runs without the watcher for
         // fields that come late, to measure what the watcher costs.
         if (qEnvironmentVariableIsSet("KELVANE_BENCH_NO_WATCHER"))
@@ -284,7 +285,6 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     defineSiteAndProfile();
-    SetFillChoices(true);
     textEngine = new Engine(Page::Text);
     choicesEngine = new Engine(Page::Choices);
     benchmark::RunSpecifiedBenchmarks();

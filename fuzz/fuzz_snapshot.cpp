@@ -8,9 +8,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray json(reinterpret_cast<const char *>(data), qsizetype(size));
-    const std::optional<PageSnapshot> snapshot = ParseSnapshot(json);
+    const std::optional<PageSnapshot> snapshot = ParseSnapshot(json, Listing::WithChoices);
+    const std::optional<PageSnapshot> textOnly = ParseSnapshot(json, Listing::TextFields);
+    FUZZ_CHECK(snapshot.has_value() == textOnly.has_value());
     if (!snapshot)
         return 0;
+    // Choices add at most the entry of the fields outside forms.
+    const qsizetype extra = snapshot->document.forms.size() - textOnly->document.forms.size();
+    FUZZ_CHECK(extra == 0 || extra == 1);
     QList<FieldWrite> writes;
     for (const HtmlForm &form : snapshot->document.forms)
         for (qsizetype i = 0; i < form.elements.size(); ++i)

@@ -107,11 +107,11 @@ TStringprofile DemoProfile() {
 // profile, the feed variable's own name, and choices filled.
 void WriteDemoSettings() {
     IniFile settings;
-    settings.WriteBool("option", "fillchoices", true);
-    settings.WriteInteger("log", "category", DirectoryCategory);
-    settings.WriteInteger("log", "sitenumber", -1);
-    settings.WriteInteger("log", "profile", 0);
-    settings.WriteString("additional", "additional1", "Feed URL");
+    settings.Write(FillChoicesSetting, true);
+    settings.Write(CategorySetting, DirectoryCategory);
+    settings.Write(SiteRowSetting, -1);
+    settings.Write(ProfileSetting, 0);
+    settings.Write(AdditionalCaptionSetting(1), "Feed URL");
 }
 
 // Counts what the data layer reports while seeding, so a failed save fails

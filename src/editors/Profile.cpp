@@ -147,10 +147,8 @@ void TForm6::ConnectControls() {
 void TForm6::FormCreate() {
     IniFile ini;
     const QList<QLabel *> captions = AdditionalCaptions();
-    for (int i = 0; i < captions.size(); ++i) {
-        const QString fallback = QStringLiteral("Additional%1").arg(i + 1);
-        captions[i]->setText(ini.ReadString("additional", fallback.toLower(), fallback) + ':');
-    }
+    for (int i = 0; i < captions.size(); ++i)
+        captions[i]->setText(ini.Read(AdditionalCaptionSetting(i + 1)) + ':');
 }
 
 void TForm6::WriteDisplayNames() {
@@ -158,8 +156,7 @@ void TForm6::WriteDisplayNames() {
         IniFile ini;
         const QList<QLabel *> captions = AdditionalCaptions();
         for (int i = 0; i < captions.size(); ++i)
-            ini.WriteString("additional", QStringLiteral("additional%1").arg(i + 1),
-                            captions[i]->text().chopped(1));
+            ini.Write(AdditionalCaptionSetting(i + 1), captions[i]->text().chopped(1));
     } catch (const KelvaneError &error) {
         Report(ReportKind::Error,
                QStringLiteral("Cannot save configuration setting. ") + error.message());

@@ -177,10 +177,8 @@ void TForm5::ConnectControls() {
 
 void TForm5::FormCreate() {
     IniFile ini;
-    for (int i = 1; i <= AdditionalCount; ++i) {
-        const QString fallback = QStringLiteral("Additional%1").arg(i);
-        SetAdditionalCaption(i, ini.ReadString("additional", fallback.toLower(), fallback));
-    }
+    for (int i = 1; i <= AdditionalCount; ++i)
+        SetAdditionalCaption(i, ini.Read(AdditionalCaptionSetting(i)));
 }
 
 void TForm5::BuildTokenMenu() {

@@ -112,6 +112,11 @@ void SetSettingsPath(const QString &path) {
     OverridePath() = path;
 }
 
+Setting<QString> AdditionalCaptionSetting(int number) {
+    return {QStringLiteral("additional"), QStringLiteral("additional%1").arg(number),
+            QStringLiteral("Additional%1").arg(number)};
+}
+
 IniFile::IniFile(const QString &path) : path_(path) {}
 
 int IniFile::ReadInteger(const QString &section, const QString &key, int defaultValue) const {
@@ -149,4 +154,28 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
         throw refused;
     if (!SaveFileAtomically(path_, QByteArray::fromStdString(text)).ok)
         throw refused;
+}
+
+int IniFile::Read(const Setting<int> &setting) const {
+    return ReadInteger(setting.section, setting.key, setting.fallback);
+}
+
+bool IniFile::Read(const Setting<bool> &setting) const {
+    return ReadBool(setting.section, setting.key, setting.fallback);
+}
+
+QString IniFile::Read(const Setting<QString> &setting) const {
+    return ReadString(setting.section, setting.key, setting.fallback);
+}
+
+void IniFile::Write(const Setting<int> &setting, int value) {
+    WriteInteger(setting.section, setting.key, value);
+}
+
+void IniFile::Write(const Setting<bool> &setting, bool value) {
+    WriteBool(setting.section, setting.key, value);
+}
+
+void IniFile::Write(const Setting<QString> &setting, const QString &value) {
+    WriteString(setting.section, setting.key, value);
 }

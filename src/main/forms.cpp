@@ -55,6 +55,8 @@ void CreateForms() {
     Form6 = new TForm6(Form1);
     Form7 = new TForm7(Form1);
     Form9 = new TForm9(Form1);
+    // The Form Parser lists as the main window's "Fill choices" says.
+    Form1->ApplyFillChoices();
 }
 
 void DestroyForms() {

@@ -130,13 +130,12 @@ TForm1::~TForm1() {
 void TForm1::FormCreate() {
     LoadSites();
     const IniFile ini;
-    const int category = ini.ReadInteger("log", "category", 0);
-    const int siteRow = ini.ReadInteger("log", "sitenumber", -1);
-    const int profile = ini.ReadInteger("log", "profile", -1);
-    const bool autoLogin = ini.ReadBool("option", "autologin", false);
-    const bool autoFill = ini.ReadBool("option", "autofill", false);
-    const bool fillChoices = ini.ReadBool("option", "fillchoices", true);
-    const int skin = ini.ReadInteger("skin", "skin", -1);
+    const int category = ini.Read(CategorySetting);
+    const int siteRow = ini.Read(SiteRowSetting);
+    const int profile = ini.Read(ProfileSetting);
+    const bool autoLogin = ini.Read(AutoLoginSetting);
+    const bool autoFill = ini.Read(AutoFillSetting);
+    const int skin = ini.Read(SkinSetting);
 
     ShowCategory(category, *siteList_);
     SelectIfExists(ui->ComboBox3, category);
@@ -152,8 +151,8 @@ void TForm1::FormCreate() {
 
     ui->CheckBox1->setChecked(autoFill);
     ui->CheckBox2->setChecked(autoLogin);
-    ui->CheckBox3->setChecked(fillChoices);
-    SetFillChoices(fillChoices);
+    ui->CheckBox3->setChecked(ini.Read(FillChoicesSetting));
+    ApplyFillChoices();
     LoadSkins(skin);
 }
 
@@ -199,12 +198,19 @@ void TForm1::ConnectControls() {
     connect(ui->ComboBox3, &QComboBox::activated, this, &TForm1::ComboBox3Change);
     connect(ui->ListBox1, &QListWidget::itemSelectionChanged, this, &TForm1::ListBox1Click);
     connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox1DblClick);
-    connect(ui->CheckBox3, &QCheckBox::toggled, this, &SetFillChoices);
+    connect(ui->CheckBox3, &QCheckBox::toggled, this, &TForm1::ApplyFillChoices);
     connect(ui->BrowserPane1, &BrowserPane::documentComplete, this,
             [this](bool topLevel) { DocumentComplete(topLevel); });
     connect(ui->BrowserPane1->browser(), &Browser::fieldsAdded, this,
             [this] { RunAutomation(WriteScope::NewFieldsOnly); });
     connect(ui->BrowserPane1->browser(), &Browser::formSent, this, &TForm1::OfferMarkAsDone);
+}
+
+void TForm1::ApplyFillChoices() {
+    const Listing listing = ListingFor(ui->CheckBox3->isChecked());
+    browser().setListing(listing);
+    if (Form2)
+        Form2->SetListing(listing);
 }
 
 int TForm1::SelectedRow() const {
@@ -300,13 +306,13 @@ void TForm1::Button3Click() {
 void TForm1::SaveSettings() {
     try {
         IniFile ini;
-        ini.WriteInteger("log", "category", ui->ComboBox3->currentIndex());
-        ini.WriteInteger("log", "sitenumber", SelectedRow());
-        ini.WriteInteger("log", "profile", ui->ComboBox2->currentIndex());
-        ini.WriteBool("option", "autofill", ui->CheckBox1->isChecked());
-        ini.WriteBool("option", "autologin", ui->CheckBox2->isChecked());
-        ini.WriteBool("option", "fillchoices", ui->CheckBox3->isChecked());
-        ini.WriteInteger("skin", "skin", ui->ComboBox1->currentIndex());
+        ini.Write(CategorySetting, ui->ComboBox3->currentIndex());
+        ini.Write(SiteRowSetting, SelectedRow());
+        ini.Write(ProfileSetting, ui->ComboBox2->currentIndex());
+        ini.Write(AutoFillSetting, ui->CheckBox1->isChecked());
+        ini.Write(AutoLoginSetting, ui->CheckBox2->isChecked());
+        ini.Write(FillChoicesSetting, ui->CheckBox3->isChecked());
+        ini.Write(SkinSetting, ui->ComboBox1->currentIndex());
     } catch (const KelvaneError &error) {
         Report(ReportKind::Error,
                QStringLiteral("Cannot save configuration file. ") + error.message());

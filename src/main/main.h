@@ -43,6 +43,9 @@ public:
     int SelectedSite() const;
     // Entry selected in the profile box (= index in Profiles), -1 when none.
     int SelectedProfile() const;
+    // Tells the browser and the Form Parser what to list, as the "Fill
+    // choices" box says.
+    void ApplyFillChoices();
 
     // The profile box's entries, in order (one per profile).
     QStringList ProfileNames() const;

@@ -23,14 +23,14 @@ QString FormName(const HtmlForm &form) {
 }
 
 // Positions of the elements a field list names: the text fields and, with
-// `choices`, drop-downs, check boxes and each radio group once, at its first
+// choices, drop-downs, check boxes and each radio group once, at its first
 // button.
-static QList<qsizetype> PositionsListed(const HtmlForm &form, bool choices) {
+QList<qsizetype> ListedPositions(const HtmlForm &form) {
     QList<qsizetype> positions;
     QStringList radioGroups;
     for (qsizetype i = 0; i < form.elements.size(); ++i) {
         const HtmlElement &element = form.elements[i];
-        if (!IsFillable(element) && !(choices && IsChoice(element)))
+        if (!IsListed(element, form.listing))
             continue;
         if (IsRadio(element)) {
             if (radioGroups.contains(element.name))
@@ -42,19 +42,11 @@ static QList<qsizetype> PositionsListed(const HtmlForm &form, bool choices) {
     return positions;
 }
 
-QList<qsizetype> ListedPositions(const HtmlForm &form) {
-    return PositionsListed(form, FillChoices());
-}
-
-static QString FieldList(const HtmlForm &form, bool choices) {
+QString FormFields(const HtmlForm &form) {
     QStringList names;
-    for (qsizetype i : PositionsListed(form, choices))
+    for (qsizetype i : ListedPositions(form))
         names.append(form.elements[i].name);
     return JoinList(names);
-}
-
-QString FormFields(const HtmlForm &form) {
-    return FieldList(form, FillChoices());
 }
 
 static FieldFacts FactsOf(const HtmlElement &element) {
@@ -192,7 +184,7 @@ void PlanField(HtmlForm &form, const QString &fieldName, const QString &value, b
     const HtmlElement &element = form.elements[position];
     if (IsFillable(element))
         form.writes.append({form.index, position, fieldName, value});
-    else if (choices && IsListed(element))
+    else if (choices && IsListed(element, form.listing))
         PlanChoice(form, position, fieldName, value);
 }
 

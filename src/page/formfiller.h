@@ -14,8 +14,8 @@ HtmlForm *GetForm(HtmlDocument &document, int index);
 // The form's name, "<noname>" when it has none.
 QString FormName(const HtmlForm &form);
 // List text of the names of the form's fillable fields, in element order.
-// With FillChoices also its drop-down lists, radio groups (once, at the first
-// button) and check boxes.
+// With choices (the form's listing) also its drop-down lists, radio groups
+// (once, at the first button) and check boxes.
 QString FormFields(const HtmlForm &form);
 // Positions of the elements FormFields lists, in order: a radio group once,
 // at its first button.
@@ -29,7 +29,7 @@ QStringList FormSuggestions(const HtmlForm &form);
 // whose id is; -1 when none. Letter case counts, as in the DOM.
 int FindElement(const HtmlForm &form, const QString &fieldName);
 // Plans writing value into the element FindElement gives, when it is listed
-// (IsListed). A choice takes the option, button or state the value names; a
+// (IsListed by the form's listing). A choice takes the option, button or state the value names; a
 // value that names none leaves it as it is and joins the form's unmatched.
 void SetField(HtmlForm &form, const QString &fieldName, const QString &value);
 

@@ -112,17 +112,17 @@ std::optional<QList<HtmlElement>> parseControls(const QJsonObject &object) {
     return elements;
 }
 
-std::optional<HtmlForm> parseForm(const QJsonValue &value, int index) {
+std::optional<HtmlForm> parseForm(const QJsonValue &value, int index, Listing listing) {
     const QJsonObject object = value.toObject();
     if (!value.isObject() || !object.value("n").isString())
         return std::nullopt;
     std::optional<QList<HtmlElement>> elements = parseControls(object);
     if (!elements)
         return std::nullopt;
-    return HtmlForm{index, object.value("n").toString(), *elements, {}, {}};
+    return HtmlForm{index, object.value("n").toString(), *elements, {}, {}, listing};
 }
 
-std::optional<HtmlDocument> parseHtml(const QJsonObject &object) {
+std::optional<HtmlDocument> parseHtml(const QJsonObject &object, Listing listing) {
     if (!object.value("token").isString() || !object.value("url").isString() ||
         !object.value("forms").isArray())
         return std::nullopt;
@@ -131,7 +131,7 @@ std::optional<HtmlDocument> parseHtml(const QJsonObject &object) {
     document.url = object.value("url").toString();
     const QJsonArray forms = object.value("forms").toArray();
     for (qsizetype i = 0; i < forms.size(); ++i) {
-        std::optional<HtmlForm> form = parseForm(forms[i], int(i));
+        std::optional<HtmlForm> form = parseForm(forms[i], int(i), listing);
         if (!form)
             return std::nullopt;
         document.forms.append(*form);
@@ -142,8 +142,11 @@ std::optional<HtmlDocument> parseHtml(const QJsonObject &object) {
     std::optional<QList<HtmlElement>> loose = parseControls(object.value("loose").toObject());
     if (!loose)
         return std::nullopt;
-    if (FillChoices() && std::any_of(loose->begin(), loose->end(), IsListed))
-        document.forms.append(HtmlForm{NoFormIndex, QString(), *loose, {}, {}});
+    const auto listed = [listing](const HtmlElement &element) {
+        return IsListed(element, listing);
+    };
+    if (listing == Listing::WithChoices && std::any_of(loose->begin(), loose->end(), listed))
+        document.forms.append(HtmlForm{NoFormIndex, QString(), *loose, {}, {}, listing});
     return document;
 }
 
@@ -174,18 +177,8 @@ bool IsChoice(const HtmlElement &element) {
            (lowerAscii(element.tag) == u"input" && lowerAscii(element.type) == u"checkbox");
 }
 
-static bool fillChoices = false;
-
-void SetFillChoices(bool on) {
-    fillChoices = on;
-}
-
-bool FillChoices() {
-    return fillChoices;
-}
-
-bool IsListed(const HtmlElement &element) {
-    return IsFillable(element) || (fillChoices && IsChoice(element));
+bool IsListed(const HtmlElement &element, Listing listing) {
+    return IsFillable(element) || (listing == Listing::WithChoices && IsChoice(element));
 }
 
 bool IsTextInput(const HtmlElement &element) {
@@ -212,7 +205,7 @@ QStringList HtmlDocument::unmatchedChoices() const {
     return names;
 }
 
-std::optional<PageSnapshot> ParseSnapshot(const QByteArray &json) {
+std::optional<PageSnapshot> ParseSnapshot(const QByteArray &json, Listing listing) {
     QJsonParseError error;
     const QJsonDocument parsed = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !parsed.isObject())
@@ -223,7 +216,7 @@ std::optional<PageSnapshot> ParseSnapshot(const QByteArray &json) {
         return PageSnapshot{false, object.value("contentType").toString(), {}};
     if (kind != u"html")
         return std::nullopt;
-    std::optional<HtmlDocument> document = parseHtml(object);
+    std::optional<HtmlDocument> document = parseHtml(object, listing);
     if (!document)
         return std::nullopt;
     return PageSnapshot{true, QStringLiteral("text/html"), *document};

@@ -62,12 +62,22 @@ struct FieldWrite {
 // The index of the entry that gathers the fields outside any form.
 inline constexpr int NoFormIndex = -1;
 
+// Which fields the filler lists and writes: the text fields of forms, or
+// also drop-down lists, radio groups and check boxes, with the fields outside
+// any form as an entry of their own (the "Fill choices" setting).
+enum class Listing { TextFields, WithChoices };
+
+inline Listing ListingFor(bool fillChoices) {
+    return fillChoices ? Listing::WithChoices : Listing::TextFields;
+}
+
 struct HtmlForm {
     int index = 0; // position in the document's forms, or NoFormIndex
     QString name;
     QList<HtmlElement> elements;
     QList<FieldWrite> writes; // planned by SetField, applied later
     QStringList unmatched;    // choices planned with a value none of their options takes
+    Listing listing = Listing::TextFields; // as the document was read
 };
 
 struct HtmlDocument {
@@ -88,9 +98,10 @@ struct PageSnapshot {
     HtmlDocument document;
 };
 
-// Parses a snapshot script's answer; nullopt for anything malformed. With
-// FillChoices on, fields outside any form make a last entry (NoFormIndex).
-std::optional<PageSnapshot> ParseSnapshot(const QByteArray &json);
+// Parses a snapshot script's answer; nullopt for anything malformed. Every
+// form lists as listing says; with choices, the fields outside any form make
+// a last entry (NoFormIndex) when it lists any.
+std::optional<PageSnapshot> ParseSnapshot(const QByteArray &json, Listing listing);
 
 // Which planned writes land: all, or only those into fields neither written
 // before nor typed into by the user (the fill of fields that came late).
@@ -111,13 +122,8 @@ bool IsChoice(const HtmlElement &element);
 bool IsRadio(const HtmlElement &element);
 bool IsSelect(const HtmlElement &element);
 // True for an element the filler lists and writes: a text field, and with
-// FillChoices on a choice too.
-bool IsListed(const HtmlElement &element);
-
-// Whether choices are listed and filled and fields outside forms make an
-// entry of their own; off (text fields of forms only) until set.
-void SetFillChoices(bool on);
-bool FillChoices();
+// choices a choice too.
+bool IsListed(const HtmlElement &element, Listing listing);
 // An input of a text-like type other than password: where a user name goes.
 bool IsTextInput(const HtmlElement &element);
 bool IsPasswordInput(const HtmlElement &element);

@@ -14,7 +14,8 @@ QString KeyOf(const HtmlElement &element) {
 }
 
 int FillableCount(const HtmlForm &form) {
-    return int(std::count_if(form.elements.begin(), form.elements.end(), IsListed));
+    return int(std::count_if(form.elements.begin(), form.elements.end(),
+                             [&form](const HtmlElement &e) { return IsListed(e, form.listing); }));
 }
 
 // The value list for a field list: each field gets the suggestion of its

@@ -21,12 +21,13 @@ struct CheckOptions {
     QList<int> numbers;
     PageWait wait;
     int jobs = DefaultJobs;
+    Listing listing = SettingsListing();
 };
 
 std::optional<QString> ReadCheckOptions(const QStringList &args, CheckOptions &options) {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
-        if (TakeChoicesFlag(arg))
+        if (TakeChoicesFlag(arg, options.listing))
             continue;
         if (arg != "--file" && arg != "--category" && arg != "--site" && arg != "--jobs" &&
             !IsPageWaitOption(arg))
@@ -164,7 +165,7 @@ int RunCheck(const QStringList &args) {
     int whole = 0;
     qsizetype k = 0;              // the site whose pages come in
     std::optional<PageLoad> held; // its page, while its login page loads
-    PagePool(options.jobs, options.wait)
+    PagePool(options.jobs, options.wait, options.listing)
         .run(PagesToLoad(sites, selected), [&](qsizetype, PageLoad &page) {
             const TStringsite &site = sites[selected[k].index];
             if (NeedsLoginPage(site) && !held) {

@@ -16,7 +16,7 @@ Presence PresenceOf(const QString &name, const HtmlDocument &document, bool logi
         if (position < 0)
             continue;
         const HtmlElement &element = form.elements[position];
-        if (login ? IsFillable(element) : IsListed(element))
+        if (login ? IsFillable(element) : IsListed(element, form.listing))
             return Presence::Fillable;
         presence = Presence::NotFillable;
     }

@@ -3,7 +3,6 @@
 #include "global/codepage.h"
 #include "global/inifile.h"
 #include "global/version.h"
-#include "page/pagedocument.h"
 #include "tools/command.h"
 #include "tools/parsecommands.h"
 
@@ -46,7 +45,6 @@ void ApplySettings() {
     SetSettingsPath(
         SettingsPathFor(QDir(QCoreApplication::applicationDirPath()).filePath("kelvane")));
     ApplyCodePageSetting();
-    SetFillChoices(IniFile().ReadBool("option", "fillchoices", true));
 }
 
 } // namespace

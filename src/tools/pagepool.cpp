@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-PagePool::PagePool(int jobs, const PageWait &wait) : jobs_(std::max(jobs, 1)), wait_(wait) {}
+PagePool::PagePool(int jobs, const PageWait &wait, Listing listing)
+    : jobs_(std::max(jobs, 1)), wait_(wait), listing_(listing) {}
 
 PagePool::~PagePool() = default;
 
@@ -18,6 +19,7 @@ void PagePool::run(const QStringList &addresses, const Consumer &consume) {
     while (qsizetype(slots_.size()) < pages) {
         auto slot = std::make_unique<Slot>();
         slot->loader = std::make_unique<PageLoader>();
+        slot->loader->browser().setListing(listing_);
         Slot *raw = slot.get();
         slot->loader->whenDone = [this, raw] { onDone(*raw); };
         slots_.push_back(std::move(slot));

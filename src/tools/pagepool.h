@@ -16,7 +16,8 @@ inline constexpr int DefaultJobs = 4;
 
 class PagePool {
 public:
-    PagePool(int jobs, const PageWait &wait);
+    // Each page's document lists as listing says.
+    PagePool(int jobs, const PageWait &wait, Listing listing);
     ~PagePool();
 
     // Called once per address, in input order. The page behind it is already
@@ -40,6 +41,7 @@ private:
 
     int jobs_;
     PageWait wait_;
+    Listing listing_;
     QStringList addresses_;
     std::vector<std::unique_ptr<Slot>> slots_;
     std::map<qsizetype, PageLoad> ready_; // finished, waiting for an earlier page

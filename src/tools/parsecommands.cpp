@@ -3,6 +3,8 @@
 
 #include "tools/parsecommands.h"
 
+#include "global/inifile.h"
+
 #include "page/sitedefinition.h"
 #include "tools/exporttext.h"
 #include "tools/pagepool.h"
@@ -26,6 +28,7 @@ struct ParseOptions {
     bool allForms = false;
     PageWait wait;
     int jobs = DefaultJobs;
+    Listing listing = SettingsListing();
 };
 
 bool LoadsPages(int argc, char **argv) {
@@ -42,7 +45,7 @@ std::optional<QString> ReadParseOptions(const QStringList &args, ParseOptions &o
             options.addresses.append(arg);
             continue;
         }
-        if (TakeChoicesFlag(arg))
+        if (TakeChoicesFlag(arg, options.listing))
             continue;
         if (arg == "--no-suggest") {
             options.suggest = false;
@@ -109,7 +112,7 @@ int RunParse(const QStringList &args) {
     if (auto error = ReadParseOptions(args, options))
         return WebUsageError(*error);
     QList<TStringsite> sites;
-    PagePool(options.jobs, options.wait)
+    PagePool(options.jobs, options.wait, options.listing)
         .run(options.addresses, [&](qsizetype index, PageLoad &page) {
             if (std::optional<TStringsite> site =
                     SiteFromLoad(options.addresses[index], page, options))
@@ -148,10 +151,14 @@ std::optional<int> ParseCategory(const QString &text) {
     return category;
 }
 
-bool TakeChoicesFlag(const QString &arg) {
+Listing SettingsListing() {
+    return ListingFor(IniFile().Read(FillChoicesSetting));
+}
+
+bool TakeChoicesFlag(const QString &arg, Listing &listing) {
     if (arg != "--choices" && arg != "--no-choices")
         return false;
-    SetFillChoices(arg == "--choices");
+    listing = ListingFor(arg == "--choices");
     return true;
 }
 

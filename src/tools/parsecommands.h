@@ -30,9 +30,11 @@ std::optional<int> ParseTimeoutMs(const QString &text);
 // --jobs: how many pages load at once.
 inline constexpr int MaxJobs = 64;
 std::optional<QString> ReadJobs(const QString &value, int &jobs);
-// --choices / --no-choices: whether choices and fields outside forms count,
-// over the settings file's [option] fillchoices. False for any other text.
-bool TakeChoicesFlag(const QString &arg);
+// Whether choices and fields outside forms count: the settings file's
+// "Fill choices", unless --choices or --no-choices (TakeChoicesFlag, false
+// for any other text) says otherwise.
+Listing SettingsListing();
+bool TakeChoicesFlag(const QString &arg, Listing &listing);
 // --timeout SECONDS and --settle MS: how long to wait for a page.
 bool IsPageWaitOption(const QString &arg);
 // Sets the option's value; the complaint when the value is wrong.

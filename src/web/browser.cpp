@@ -406,14 +406,14 @@ void Browser::takeDocument(DocumentCallback done) {
         return;
     }
     page_->runJavaScript(SnapshotScript(), QWebEngineScript::ApplicationWorld,
-                         [done = std::move(done)](const QVariant &answer) {
+                         [listing = listing_, done = std::move(done)](const QVariant &answer) {
                              // No answer at all: the page went before it could
                              // give one (closed with the window); nothing to fill.
                              if (!answer.isValid())
                                  return;
                              guarded([&] {
                                  const std::optional<PageSnapshot> parsed =
-                                     ParseSnapshot(answer.toString().toUtf8());
+                                     ParseSnapshot(answer.toString().toUtf8(), listing);
                                  if (!parsed)
                                      throw KelvaneError(
                                          QStringLiteral("The page's forms could not be read."));
@@ -461,7 +461,7 @@ DocumentSnapshot Browser::documentNow(int timeoutMs) {
     if (!hasDocument_)
         return DocumentSnapshot::none();
     const std::optional<PageSnapshot> parsed =
-        ParseSnapshot(evaluateNow(SnapshotScript(), timeoutMs).toString().toUtf8());
+        ParseSnapshot(evaluateNow(SnapshotScript(), timeoutMs).toString().toUtf8(), listing_);
     if (!parsed)
         throw KelvaneError(QStringLiteral("The page's forms could not be read."));
     return DocumentSnapshot::fromParsed(*parsed);

@@ -76,6 +76,10 @@ public:
     void setHeadless(bool headless);
     // Script dialogs dismissed since the current page's load started.
     int dismissedDialogs() const;
+    // Which fields the documents this browser reads list (the window's
+    // "Fill choices"); text fields only until set.
+    void setListing(Listing listing) { listing_ = listing; }
+    Listing listing() const { return listing_; }
     // Number of top-level loads started so far: tells one page load from the next.
     int loadCount() const { return loadCount_; }
     // True from the start of a top-level load until it finishes.
@@ -153,6 +157,7 @@ private:
     QString frameSecret_;
     bool hasDocument_ = false;
     bool headless_ = false;
+    Listing listing_ = Listing::TextFields;
     int loadCount_ = 0;
     bool stopped_ = false;
     bool loading_ = false;

@@ -58,6 +58,47 @@ TEST_F(IniFileTest, MissingFileReadsDefaultsAndCreatesNothing) {
     EXPECT_FALSE(QFileInfo::exists(SettingsPath()));
 }
 
+// The named settings keep the sections, keys and defaults that settings files
+// already hold.
+TEST_F(IniFileTest, NamedSettingsKeepTheStoredKeysAndDefaults) {
+    WriteText(SettingsPath(), "[log]\ncategory=3\nsitenumber=4\nprofile=5\n"
+                              "[option]\nautofill=1\nautologin=1\nfillchoices=0\n"
+                              "[skin]\nskin=2\n[additional]\nadditional2=Feed URL\n");
+    const IniFile stored;
+    const IniFile empty(dir.file("empty.ini"));
+    const struct {
+        const Setting<int> &setting;
+        int stored, fallback;
+    } numbers[] = {{CategorySetting, 3, 0},
+                   {SiteRowSetting, 4, -1},
+                   {ProfileSetting, 5, -1},
+                   {SkinSetting, 2, -1}};
+    for (const auto &c : numbers) {
+        EXPECT_EQ(stored.Read(c.setting), c.stored) << c.setting.key.toStdString();
+        EXPECT_EQ(empty.Read(c.setting), c.fallback) << c.setting.key.toStdString();
+    }
+    const struct {
+        const Setting<bool> &setting;
+        bool stored, fallback;
+    } flags[] = {{AutoFillSetting, true, false},
+                 {AutoLoginSetting, true, false},
+                 {FillChoicesSetting, false, true}};
+    for (const auto &c : flags) {
+        EXPECT_EQ(stored.Read(c.setting), c.stored) << c.setting.key.toStdString();
+        EXPECT_EQ(empty.Read(c.setting), c.fallback) << c.setting.key.toStdString();
+    }
+    EXPECT_EQ(stored.Read(AdditionalCaptionSetting(2)), "Feed URL");
+    EXPECT_EQ(stored.Read(AdditionalCaptionSetting(3)), "Additional3");
+
+    IniFile written(dir.file("written.ini"));
+    written.Write(FillChoicesSetting, false);
+    written.Write(SiteRowSetting, 7);
+    written.Write(AdditionalCaptionSetting(1), "Feed URL");
+    EXPECT_EQ(written.ReadInteger("option", "fillchoices", -9), 0);
+    EXPECT_EQ(written.ReadInteger("log", "sitenumber", -9), 7);
+    EXPECT_EQ(written.ReadString("additional", "additional1", ""), "Feed URL");
+}
+
 TEST_F(IniFileTest, WritesRoundTripAndKeepOtherEntries) {
     const mode_t previousMask = ::umask(022);
     IniFile ini;

@@ -32,6 +32,11 @@ HtmlElement checkbox(const QString &name, const QString &value = "on") {
     return element;
 }
 
+// A form read with choices listed.
+HtmlForm choicesForm(int index, const QString &name, QList<HtmlElement> elements) {
+    return {index, name, std::move(elements), {}, {}, Listing::WithChoices};
+}
+
 HtmlElement locked(HtmlElement element) {
     element.choice.locked = true;
     return element;
@@ -63,9 +68,6 @@ QStringList planOf(const HtmlForm &form) {
 
 class Choices : public ::testing::Test {
 protected:
-    void SetUp() override { SetFillChoices(true); }
-    void TearDown() override { SetFillChoices(false); }
-
     struct Case {
         const char *what;
         QList<HtmlElement> elements;
@@ -74,7 +76,7 @@ protected:
         bool unmatched = false;
     };
     static void run(const Case &c) {
-        HtmlForm form{0, "f", c.elements, {}};
+        HtmlForm form = choicesForm(0, "f", c.elements);
         SetField(form, "x", c.value);
         EXPECT_EQ(planOf(form), c.plan) << c.what;
         EXPECT_EQ(form.unmatched, c.unmatched ? QStringList{"x"} : QStringList()) << c.what;
@@ -161,31 +163,28 @@ TEST_F(Choices, CheckBoxFollowsYesAndNoWordsAndItsOwnValue) {
 }
 
 TEST_F(Choices, ListedInElementOrderRadioGroupsOnce) {
-    const HtmlForm form{0,
-                        "f",
-                        {input("text", "a"),
-                         select("country", Countries),
-                         radio("lic", "1", ""),
-                         input("hidden", "h"),
-                         checkbox("terms"),
-                         radio("lic", "2", ""),
-                         input("submit", "go"),
-                         radio("pay", "card", ""),
-                         input("file", "f"),
-                         input("image", "i"),
-                         input("reset", "r"),
-                         input("button", "b"),
-                         select("tags", {}, true),
-                         {"TEXTAREA", "", "t", ""}},
-                        {}};
+    HtmlForm form = choicesForm(0, "f",
+                                {input("text", "a"),
+                                 select("country", Countries),
+                                 radio("lic", "1", ""),
+                                 input("hidden", "h"),
+                                 checkbox("terms"),
+                                 radio("lic", "2", ""),
+                                 input("submit", "go"),
+                                 radio("pay", "card", ""),
+                                 input("file", "f"),
+                                 input("image", "i"),
+                                 input("reset", "r"),
+                                 input("button", "b"),
+                                 select("tags", {}, true),
+                                 {"TEXTAREA", "", "t", ""}});
     EXPECT_EQ(FormFields(form), "|a|,|country|,|lic|,|terms|,|pay|,|tags|,|t|");
-    SetFillChoices(false);
+    form.listing = Listing::TextFields;
     EXPECT_EQ(FormFields(form), "|a|,|t|");
 }
 
 TEST_F(Choices, OptionOffWritesNoChoice) {
-    SetFillChoices(false);
-    HtmlForm form{0, "f", {select("x", Countries), checkbox("y")}, {}};
+    HtmlForm form{0, "f", {select("x", Countries), checkbox("y")}, {}, {}, Listing::TextFields};
     SetField(form, "x", "us");
     SetField(form, "y", "1");
     EXPECT_TRUE(form.writes.isEmpty());
@@ -195,7 +194,7 @@ TEST_F(Choices, OptionOffWritesNoChoice) {
 TEST_F(Choices, LoginWritesTextFieldsOnly) {
     HtmlDocument document;
     document.forms.append(
-        HtmlForm{0, "login", {select("user", {{"ann", "ann"}}), input("password", "pass")}, {}});
+        choicesForm(0, "login", {select("user", {{"ann", "ann"}}), input("password", "pass")}));
     FillLoginWith(&document, "user", "pass", "ann", "secret");
     ASSERT_EQ(document.plannedWrites().size(), 1);
     EXPECT_EQ(document.plannedWrites()[0].key, "pass");
@@ -203,8 +202,8 @@ TEST_F(Choices, LoginWritesTextFieldsOnly) {
 
 TEST_F(Choices, FillSummaryNamesTheUnmatchedChoicesOnce) {
     HtmlDocument document;
-    document.forms.append(HtmlForm{0, "a", {select("country", Countries)}, {}});
-    document.forms.append(HtmlForm{1, "b", {select("country", Countries), checkbox("terms")}, {}});
+    document.forms.append(choicesForm(0, "a", {select("country", Countries)}));
+    document.forms.append(choicesForm(1, "b", {select("country", Countries), checkbox("terms")}));
     for (HtmlForm &form : document.forms) {
         SetField(form, "country", "France");
         SetField(form, "terms", "perhaps");
@@ -222,7 +221,7 @@ TEST_F(Choices, FieldsOutsideFormsMakeALastEntry) {
         "forms":[{"n":"","e":[["INPUT","text","a",""]],"c":[]}],
         "loose":{"e":[["INPUT","submit","go",""],["SELECT","","country",""],["INPUT","text","q",""]],
                  "c":[[1,{"o":[["us","United States"]],"m":false,"d":false}]]}})";
-    const auto parsed = ParseSnapshot(json);
+    const auto parsed = ParseSnapshot(json, Listing::WithChoices);
     ASSERT_TRUE(parsed.has_value());
     HtmlDocument document = parsed->document;
     ASSERT_EQ(FormCount(document), 2);
@@ -234,13 +233,35 @@ TEST_F(Choices, FieldsOutsideFormsMakeALastEntry) {
     EXPECT_EQ(loose.writes[0].form, NoFormIndex);
     EXPECT_EQ(loose.writes[0].select, (QList<ChoiceOption>{{"us", "United States"}}));
 
-    SetFillChoices(false);
-    EXPECT_EQ(FormCount(ParseSnapshot(json)->document), 1) << "no entry with the option off";
+    EXPECT_EQ(FormCount(ParseSnapshot(json, Listing::TextFields)->document), 1)
+        << "no entry with the option off";
+}
+
+// The filler lists and writes a parsed form's fields as the snapshot was read.
+TEST_F(Choices, ParsedFormsListAsTheyWereRead) {
+    const QByteArray json = R"({"kind":"html","token":"t","url":"u",
+        "forms":[{"n":"f","e":[["INPUT","text","a",""],["SELECT","","country",""]],
+                  "c":[[1,{"o":[["us","United States"]],"m":false,"d":false}]]}]})";
+    const struct {
+        Listing listing;
+        QString fields;
+        QStringList plan;
+    } cases[] = {{Listing::WithChoices, "|a|,|country|", {"1:us"}},
+                 {Listing::TextFields, "|a|", {}}};
+    for (const auto &c : cases) {
+        const auto parsed = ParseSnapshot(json, c.listing);
+        ASSERT_TRUE(parsed.has_value());
+        HtmlForm form = parsed->document.forms.value(0);
+        EXPECT_EQ(FormFields(form), c.fields);
+        SetField(form, "country", "us");
+        EXPECT_EQ(planOf(form), c.plan) << c.fields.toStdString();
+    }
 }
 
 TEST_F(Choices, NoEntryWhenNothingOutsideFormsIsListed) {
     const auto parsed = ParseSnapshot(R"({"kind":"html","token":"t","url":"u","forms":[],
-        "loose":{"e":[["INPUT","hidden","h",""],["BUTTON","","b",""]],"c":[]}})");
+        "loose":{"e":[["INPUT","hidden","h",""],["BUTTON","","b",""]],"c":[]}})",
+                                      Listing::WithChoices);
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ(FormCount(parsed->document), 0);
 }
@@ -256,6 +277,6 @@ TEST_F(Choices, SnapshotChoiceFactsMustBeWellFormed) {
     for (const char *form : cases) {
         const QByteArray json =
             QByteArray(R"({"kind":"html","token":"t","url":"u","forms":[)") + form + "]}";
-        EXPECT_FALSE(ParseSnapshot(json).has_value()) << form;
+        EXPECT_FALSE(ParseSnapshot(json, Listing::WithChoices).has_value()) << form;
     }
 }

@@ -266,7 +266,8 @@ TEST(FocusAfterFill, ChoosesTheFormWithTheMostWritesAndListsItsTextFields) {
 
 TEST(ParseSnapshot, ReadsHtmlAndOtherDocuments) {
     const auto html = ParseSnapshot(
-        R"({"kind":"html","token":"t1","url":"http://h/","forms":[{"n":"f","e":[["INPUT","text","a","ia"],["TEXTAREA","","b",""]]},{"n":"","e":[]}]})");
+        R"({"kind":"html","token":"t1","url":"http://h/","forms":[{"n":"f","e":[["INPUT","text","a","ia"],["TEXTAREA","","b",""]]},{"n":"","e":[]}]})",
+        Listing::TextFields);
     ASSERT_TRUE(html.has_value());
     ASSERT_TRUE(html->isHtml);
     EXPECT_EQ(html->document.token, "t1");
@@ -275,7 +276,8 @@ TEST(ParseSnapshot, ReadsHtmlAndOtherDocuments) {
     EXPECT_EQ(FormFields(html->document.forms[0]), "|a|,|b|");
     EXPECT_EQ(html->document.forms[0].elements[0].id, "ia");
 
-    const auto image = ParseSnapshot(R"({"kind":"other","contentType":"image/png"})");
+    const auto image =
+        ParseSnapshot(R"({"kind":"other","contentType":"image/png"})", Listing::TextFields);
     ASSERT_TRUE(image.has_value());
     EXPECT_FALSE(image->isHtml);
     EXPECT_EQ(image->contentType, "image/png");
@@ -304,5 +306,5 @@ TEST(ParseSnapshot, RejectsMalformedAnswers) {
         "{\"kind\":\"html\",\"token\":\"t\",\"url\":\"u\",\"forms\":[]}\x01garbage",
     };
     for (const char *json : cases)
-        EXPECT_FALSE(ParseSnapshot(QByteArray(json)).has_value()) << json;
+        EXPECT_FALSE(ParseSnapshot(QByteArray(json), Listing::TextFields).has_value()) << json;
 }

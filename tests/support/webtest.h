@@ -25,3 +25,8 @@ inline bool loadAndWait(Browser &browser, const QUrl &url, int timeoutMs = 20000
 
 // Evaluates script in the page's own world (or another world) and waits.
 QVariant evalInPage(QWebEngineView *view, const QString &script, quint32 world = 0);
+
+// Script naming the globals of ours (their names begin with "__kelvane") that
+// the world it runs in can see, comma-separated: none in the page's own world.
+inline const QString OurGlobalsInPage = QStringLiteral(
+    "Object.getOwnPropertyNames(window).filter(name => name.startsWith('__kelvane')).join()");

@@ -98,7 +98,8 @@ TEST_F(BrowserTest, SnapshotIgnoresThePagesOwnOverrides) {
     EXPECT_EQ(FormName(*GetForm(document, 1)), "<noname>");
     EXPECT_EQ(FormFields(*GetForm(document, 0)), "|name|,|email|,|about|,|pass|");
     EXPECT_EQ(FormFields(*GetForm(document, 1)), "|name|");
-    EXPECT_EQ(evalInPage(view, "typeof window.__kelvaneToken").toString(), "undefined");
+    EXPECT_EQ(evalInPage(view, OurGlobalsInPage).toString(), "")
+        << "the token stays in the isolated world";
 }
 
 // Labels by for= and by wrapping, placeholder, autocomplete, aria-label,

@@ -18,10 +18,9 @@ protected:
     }
     static void TearDownTestSuite() { delete view; }
     void SetUp() override {
-        SetFillChoices(true);
+        browser->setListing(Listing::WithChoices);
         ASSERT_TRUE(loadAndWait(*browser, fixtureUrl("choices.html")));
     }
-    void TearDown() override { SetFillChoices(false); }
 
     static HtmlDocument readHtml() {
         DocumentSnapshot snapshot = browser->documentNow();
@@ -60,7 +59,7 @@ TEST_F(ChoicesInEngine, SnapshotListsChoicesAndFieldsOutsideForms) {
     EXPECT_TRUE(form.elements[8].choice.locked) << "disabled list";
     EXPECT_TRUE(form.elements[9].choice.locked) << "read-only box";
 
-    SetFillChoices(false);
+    browser->setListing(Listing::TextFields);
     document = readHtml();
     ASSERT_EQ(FormCount(document), 1);
     EXPECT_EQ(FormFields(*GetForm(document, 0)), "|title|");

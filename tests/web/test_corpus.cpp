@@ -48,11 +48,7 @@ const char *const IndependentReading = R"JS(
 
 constexpr quint32 TestWorld = 7;
 
-class Corpus : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override { SetFillChoices(GetParam()); }
-    void TearDown() override { SetFillChoices(false); }
-};
+class Corpus : public ::testing::TestWithParam<bool> {};
 
 } // namespace
 
@@ -64,6 +60,7 @@ TEST_P(Corpus, FormFieldsMatchAnIndependentReading) {
 
     QWebEngineView view;
     Browser browser(&view);
+    browser.setListing(ListingFor(choices));
     int formsSeen = 0;
     int choicesSeen = 0;
     const QString reading =

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -116,9 +117,11 @@ TEST_F(LateFieldsTest, TheWatcherReportsFieldsThatComeLate) {
 TEST_F(LateFieldsTest, APageCannotFakeAWatcherReport) {
     QSignalSpy reports(&browser(), &Browser::fieldsAdded);
     inPage("fakeReports()");
-    EXPECT_EQ(inPage("typeof window.__kelvaneTouched + typeof window.__kelvaneWatching").toString(),
-              "undefinedundefined")
+    EXPECT_EQ(inPage(OurGlobalsInPage).toString(), "")
         << "the watcher's state lives in the isolated world";
+    EXPECT_EQ(
+        evalInPage(pane->view(), OurGlobalsInPage, QWebEngineScript::ApplicationWorld).toString(),
+        "__kelvane");
     QTest::qWait(600);
     EXPECT_EQ(reports.size(), 0);
 }

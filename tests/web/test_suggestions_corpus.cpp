@@ -13,7 +13,6 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QScopeGuard>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -228,11 +227,9 @@ TEST(CorpusSuggestions, MeetTheFloorsOnEveryExpectedField) {
 
     // Fields outside forms are reported too, as the fill sees them with
     // choices on; the expected files list them.
-    const bool choices = FillChoices();
-    SetFillChoices(true);
-    const auto restore = qScopeGuard([choices] { SetFillChoices(choices); });
     QWebEngineView view;
     Browser browser(&view);
+    browser.setListing(Listing::WithChoices);
     Tally tally;
     for (const QString &page : pages) {
         SCOPED_TRACE(page.toStdString());
