@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QUuid>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -74,7 +76,7 @@ private:
     QList<qint64> recent_;
 };
 
-// Sub-frames announce their completion on the console, prefixed with a
+// Documents announce their completion on the console, prefixed with a
 // secret only the isolated world knows, so a page cannot fake the message.
 class BrowserPage : public QWebEnginePage {
 public:
@@ -131,12 +133,26 @@ QList<Browser *> &liveBrowsers() {
     return browsers;
 }
 
-QString frameScriptSource(const QString &secret) {
+// What follows the secret when the top-level document has completed; a
+// frame's report is its name as JSON, so it cannot read the same.
+const QString TopLevelReport = QStringLiteral("top");
+
+// Run in the document still shown when a new load starts: its load event may
+// yet come, and must not pass for the new document's.
+const QString LeavingScript = QStringLiteral("window.__kelvaneLeaving = true");
+
+// Every document reports its own load event: the engine ends a load only
+// once every frame has stopped loading, which never comes while a frame
+// keeps reloading.
+QString completionScriptSource(const QString &secret) {
     const QString prefix = ScriptString(secret);
     return QStringLiteral(R"JS((() => {
-if (window.top === window)
-    return;
 const report = () => {
+    if (window.top === window) {
+        if (!window.__kelvaneLeaving)
+            console.debug(%1 + %2);
+        return;
+    }
     let name = null;
     try { name = String(window.name); } catch (e) {}
     console.debug(%1 + JSON.stringify(name));
@@ -146,7 +162,7 @@ if (document.readyState === 'complete')
 else
     window.addEventListener('load', report, {once: true});
 })())JS")
-        .arg(prefix);
+        .arg(prefix, ScriptString(TopLevelReport));
 }
 
 bool IsWebAddress(const QUrl &url) {
@@ -215,11 +231,23 @@ Browser::Browser(QWebEngineView *view, QObject *parent)
     : QObject(parent), view_(view),
       frameSecret_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     page_ = new BrowserPage(profile(), frameSecret_, view_);
-    page_->onFrameReport = [this](const QString &payload) { onFrameReport(payload); };
+    page_->onFrameReport = [this](const QString &payload) {
+        inEngineOrder([this, payload] { onFrameReport(payload); });
+    };
     view_->setPage(page_);
-    insertScript(QStringLiteral("kelvane-frame-complete"), frameScriptSource(frameSecret_));
+    insertScript(QStringLiteral("kelvane-document-complete"), completionScriptSource(frameSecret_));
     insertScript(QStringLiteral("kelvane-field-watcher"), FieldWatcherScript(frameSecret_));
-    connect(page_, &QWebEnginePage::loadStarted, this, &Browser::onLoadStarted);
+    connect(page_, &QWebEnginePage::loadingChanged, this,
+            [this](const QWebEngineLoadingInfo &info) {
+                if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+                    onLoadStarted(info.url());
+            });
+    connect(page_, &QWebEnginePage::navigationRequested, this,
+            [this](const QWebEngineNavigationRequest &request) {
+                if (request.isMainFrame() &&
+                    request.navigationType() != QWebEngineNavigationRequest::RedirectNavigation)
+                    inEngineOrder([this, url = request.url()] { onMainFrameRequest(url); });
+            });
     connect(page_, &QWebEnginePage::urlChanged, this, &Browser::onUrlChanged);
     connect(page_, &QWebEnginePage::loadFinished, this, &Browser::onLoadFinished);
     connect(page_, &QWebEnginePage::newWindowRequested, this, &Browser::onNewWindowRequested);
@@ -286,13 +314,51 @@ int Browser::dismissedDialogs() const {
     return page_->dialogs.dismissed;
 }
 
-void Browser::onLoadStarted() {
+// Qt passes the engine's start and end of a load through the event queue,
+// but console messages, navigation requests and script answers at once;
+// queued as well, they are all handled in the order the engine saw them.
+template <class F> void Browser::inEngineOrder(F &&call) {
+    QMetaObject::invokeMethod(this, std::forward<F>(call), Qt::QueuedConnection);
+}
+
+// The engine announces a load only when its last one has ended, so the
+// request of a new top-level document starts a load too; the engine's own
+// start, just before, and the request are one load.
+void Browser::onLoadStarted(const QUrl &url) {
+    announcedByEngine_ = url;
+    beginLoad(url);
+}
+
+void Browser::onMainFrameRequest(const QUrl &url) {
+    if (std::exchange(announcedByEngine_, std::nullopt) == url)
+        return;
+    beginLoad(url);
+}
+
+void Browser::beginLoad(const QUrl &url) {
     stopped_ = false;
     page_->dialogs.reset();
     ++loadCount_;
     loading_ = true;
-    emit beforeNavigate(page_->requestedUrl());
+    tellShownDocumentItIsLeaving();
+    emit beforeNavigate(url);
     updateCommandState();
+}
+
+// Until the shown document has taken the word, a completion report may be its
+// own, so only the engine's end of the load counts. A page without a live
+// document answers at once.
+void Browser::tellShownDocumentItIsLeaving() {
+    leavingUnconfirmed_ = true;
+    const int load = loadCount_;
+    page_->runJavaScript(LeavingScript, QWebEngineScript::ApplicationWorld,
+                         [self = QPointer<Browser>(this), load](const QVariant &) {
+                             if (self)
+                                 self->inEngineOrder([self, load] {
+                                     if (self->loadCount_ == load)
+                                         self->leavingUnconfirmed_ = false;
+                                 });
+                         });
 }
 
 // Outside a load the address changes only within the document: a # link
@@ -327,9 +393,23 @@ void Browser::onNewWindowRequested(QWebEngineNewWindowRequest &request) {
 void Browser::onLoadFinished(bool) {
     hasDocument_ = true;
     loading_ = false;
+    announcedByEngine_.reset();
     updateCommandState();
-    if (stopped_)
+    if (stopped_ || completedLoad_ == loadCount_)
         return;
+    guarded([this] { emit documentComplete(true, QString(), true); });
+}
+
+// The top-level document's load event ends the load, even while its frames
+// go on loading; the engine's own end then adds nothing.
+void Browser::onTopLevelReport() {
+    if (!loading_ || leavingUnconfirmed_ || stopped_)
+        return;
+    hasDocument_ = true;
+    loading_ = false;
+    completedLoad_ = loadCount_;
+    announcedByEngine_.reset();
+    updateCommandState();
     guarded([this] { emit documentComplete(true, QString(), true); });
 }
 
@@ -339,6 +419,10 @@ void Browser::onFrameReport(const QString &payload) {
     if (payload == FieldsReport) {
         if (!loading_)
             guarded([this] { emit fieldsAdded(); });
+        return;
+    }
+    if (payload == TopLevelReport) {
+        onTopLevelReport();
         return;
     }
     const QJsonDocument parsed = QJsonDocument::fromJson(("[" + payload + "]").toUtf8());
