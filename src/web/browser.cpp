@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QUuid>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -75,7 +77,7 @@ private:
     QList<qint64> recent_;
 };
 
-// Sub-frames announce their completion on the console, prefixed with a
+// Documents announce their completion on the console, prefixed with a
 // secret only the isolated world knows, so a page cannot fake the message.
 class BrowserPage : public QWebEnginePage {
 public:
@@ -204,15 +206,27 @@ Browser::Browser(QWebEngineView *view, QObject *parent)
     : QObject(parent), view_(view),
       frameSecret_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     page_ = new BrowserPage(profile(), frameSecret_, view_);
-    page_->onFrameReport = [this](const QString &payload) { onFrameReport(payload); };
+    page_->onFrameReport = [this](const QString &payload) {
+        inEngineOrder([this, payload] { onFrameReport(payload); });
+    };
     page_->onNavigationRequest = [this](QWebEnginePage::NavigationType type, bool isMainFrame) {
         onNavigationRequest(type, isMainFrame);
     };
     keys_ = new PageKeys(view_);
     view_->setPage(page_);
-    insertScript(QStringLiteral("kelvane-frame-complete"), FrameCompleteScript(frameSecret_));
+    insertScript(QStringLiteral("kelvane-document-complete"), DocumentCompleteScript(frameSecret_));
     insertScript(QStringLiteral("kelvane-field-watcher"), FieldWatcherScript(frameSecret_));
-    connect(page_, &QWebEnginePage::loadStarted, this, &Browser::onLoadStarted);
+    connect(page_, &QWebEnginePage::loadingChanged, this,
+            [this](const QWebEngineLoadingInfo &info) {
+                if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+                    onLoadStarted(info.url());
+            });
+    connect(page_, &QWebEnginePage::navigationRequested, this,
+            [this](const QWebEngineNavigationRequest &request) {
+                if (request.isMainFrame() &&
+                    request.navigationType() != QWebEngineNavigationRequest::RedirectNavigation)
+                    inEngineOrder([this, url = request.url()] { onMainFrameRequest(url); });
+            });
     connect(page_, &QWebEnginePage::urlChanged, this, &Browser::onUrlChanged);
     connect(page_, &QWebEnginePage::loadFinished, this, &Browser::onLoadFinished);
     connect(page_, &QWebEnginePage::newWindowRequested, this, &Browser::onNewWindowRequested);
@@ -279,14 +293,52 @@ int Browser::dismissedDialogs() const {
     return page_->dialogs.dismissed;
 }
 
-void Browser::onLoadStarted() {
+// Qt passes the engine's start and end of a load through the event queue,
+// but console messages, navigation requests and script answers at once;
+// queued as well, they are all handled in the order the engine saw them.
+template <class F> void Browser::inEngineOrder(F &&call) {
+    QMetaObject::invokeMethod(this, std::forward<F>(call), Qt::QueuedConnection);
+}
+
+// The engine announces a load only when its last one has ended, so the
+// request of a new top-level document starts a load too; the engine's own
+// start, just before, and the request are one load.
+void Browser::onLoadStarted(const QUrl &url) {
+    announcedByEngine_ = url;
+    beginLoad(url);
+}
+
+void Browser::onMainFrameRequest(const QUrl &url) {
+    if (std::exchange(announcedByEngine_, std::nullopt) == url)
+        return;
+    beginLoad(url);
+}
+
+void Browser::beginLoad(const QUrl &url) {
     stopped_ = false;
     keys_->resetTyped();
     page_->dialogs.reset();
     ++loadCount_;
     loading_ = true;
-    emit beforeNavigate(page_->requestedUrl());
+    tellShownDocumentItIsLeaving();
+    emit beforeNavigate(url);
     updateCommandState();
+}
+
+// Until the shown document has taken the word, a completion report may be its
+// own, so only the engine's end of the load counts. A page without a live
+// document answers at once.
+void Browser::tellShownDocumentItIsLeaving() {
+    leavingUnconfirmed_ = true;
+    const int load = loadCount_;
+    page_->runJavaScript(DocumentLeavingScript(), QWebEngineScript::ApplicationWorld,
+                         [self = QPointer<Browser>(this), load](const QVariant &) {
+                             if (self)
+                                 self->inEngineOrder([self, load] {
+                                     if (self->loadCount_ == load)
+                                         self->leavingUnconfirmed_ = false;
+                                 });
+                         });
 }
 
 // Outside a load the address changes only within the document: a # link
@@ -321,14 +373,38 @@ void Browser::onNewWindowRequested(QWebEngineNewWindowRequest &request) {
 void Browser::onLoadFinished(bool ok) {
     hasDocument_ = true;
     loading_ = false;
+    announcedByEngine_.reset();
     updateCommandState();
-    const int sentFrom = sentFromLoad_;
-    if (sentFrom >= 0 && loadCount_ > sentFrom)
-        sentFromLoad_ = -1;
+    if (completedLoad_ == loadCount_)
+        return;
+    reportSentForm(ok && !stopped_);
     if (stopped_)
         return;
-    if (ok && sentFrom >= 0 && loadCount_ == sentFrom + 1)
+    guarded([this] { emit documentComplete(true, QString(), true); });
+}
+
+// The first load to end after a form was sent is its answer: when it
+// loaded, the form counts as sent.
+void Browser::reportSentForm(bool loaded) {
+    const int sentFrom = sentFromLoad_;
+    if (sentFrom < 0 || loadCount_ <= sentFrom)
+        return;
+    sentFromLoad_ = -1;
+    if (loaded && loadCount_ == sentFrom + 1)
         guarded([&] { emit formSent(sentFrom); });
+}
+
+// The top-level document's load event ends the load, even while its frames
+// go on loading; the engine's own end then adds nothing.
+void Browser::onTopLevelReport() {
+    if (!loading_ || leavingUnconfirmed_ || stopped_)
+        return;
+    hasDocument_ = true;
+    loading_ = false;
+    completedLoad_ = loadCount_;
+    announcedByEngine_.reset();
+    updateCommandState();
+    reportSentForm(true);
     guarded([this] { emit documentComplete(true, QString(), true); });
 }
 
@@ -338,6 +414,10 @@ void Browser::onFrameReport(const QString &payload) {
     if (payload == FieldsReport) {
         if (!loading_)
             guarded([this] { emit fieldsAdded(); });
+        return;
+    }
+    if (payload == TopLevelReport) {
+        onTopLevelReport();
         return;
     }
     const QJsonDocument parsed = QJsonDocument::fromJson(("[" + payload + "]").toUtf8());

@@ -82,7 +82,7 @@ public:
     Listing listing() const { return listing_; }
     // Number of top-level loads started so far: tells one page load from the next.
     int loadCount() const { return loadCount_; }
-    // True from the start of a top-level load until it finishes.
+    // True from the start of a top-level load until its document completes.
     bool isLoading() const { return loading_; }
     // Keys the window's shortcuts take, also while the page has the focus.
     void setWindowKeys(const QList<QKeySequence> &keys);
@@ -124,8 +124,9 @@ signals:
     void loadRefused(const QString &reason);
     // New fields came into the loaded page (its document or a frame's).
     void fieldsAdded();
-    // topLevel, or a frame with its window name (nameKnown false when the
-    // name could not be read).
+    // topLevel (once per load, at its document's load event even while a
+    // frame keeps loading), or a frame with its window name (nameKnown false
+    // when the name could not be read).
     void documentComplete(bool topLevel, const QString &frameName, bool nameKnown);
     // Command 1: going forward possible; command 2: going back possible.
     void commandStateChange(int command, bool enable);
@@ -137,7 +138,12 @@ signals:
     void formSent(int fromLoad);
 
 private:
-    void onLoadStarted();
+    void onLoadStarted(const QUrl &url);
+    void onMainFrameRequest(const QUrl &url);
+    void beginLoad(const QUrl &url);
+    void tellShownDocumentItIsLeaving();
+    void onTopLevelReport();
+    void reportSentForm(bool loaded);
     void onUrlChanged(const QUrl &url);
     void onLoadFinished(bool ok);
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
@@ -150,6 +156,7 @@ private:
     // Runs script in the isolated world and waits for its answer.
     QVariant evaluateNow(const QString &script, int timeoutMs = ScriptTimeoutMs);
     template <class F> static void guarded(F &&call);
+    template <class F> void inEngineOrder(F &&call);
 
     QWebEngineView *view_;
     BrowserPage *page_;
@@ -161,6 +168,9 @@ private:
     int loadCount_ = 0;
     bool stopped_ = false;
     bool loading_ = false;
+    int completedLoad_ = 0;                 // the last load its own document reported complete
+    bool leavingUnconfirmed_ = false;       // the document shown before may still report
+    std::optional<QUrl> announcedByEngine_; // a load the engine started, its request to come
     bool canGoBack_ = false;
     bool canGoForward_ = false;
     int sentFromLoad_ = -1; // load whose page sent a form, until the answer loads

@@ -45,9 +45,14 @@ private:
 
 } // namespace
 
-QString FrameCompleteScript(const QString &secret) {
-    static const PageScript script{"framecomplete.js"};
-    return script.call({secret});
+QString DocumentCompleteScript(const QString &secret) {
+    static const PageScript script{"pagestate.js", "documentcomplete.js"};
+    return script.call({secret, TopLevelReport});
+}
+
+QString DocumentLeavingScript() {
+    static const PageScript script{"pagestate.js", "documentleaving.js"};
+    return script.call();
 }
 
 QString FieldWatcherScript(const QString &secret) {

@@ -19,10 +19,18 @@ inline const QString FieldsReport = QStringLiteral("fields");
 // Quiet time after the last added field before the watcher reports.
 inline constexpr int FieldsQuietMs = 250;
 
-// Installed in the page and every frame. In a frame, once its document has
-// loaded, logs secret followed by the frame's window name as JSON (null when
-// it cannot be read) on the console.
-QString FrameCompleteScript(const QString &secret);
+// What follows the browser's secret when the top-level document has
+// completed; a frame's report is its name as JSON, so it cannot read the same.
+inline const QString TopLevelReport = QStringLiteral("top");
+
+// Installed in the page and every frame. Once its document has loaded, logs
+// the secret followed by TopLevelReport (the top-level document, unless a new
+// load has begun) or the frame's window name as JSON (null when it cannot be
+// read) on the console.
+QString DocumentCompleteScript(const QString &secret);
+// Run in the shown document when a new load starts: its completion report
+// would no longer be news.
+QString DocumentLeavingScript();
 // Installed in the page and every frame: logs secret + FieldsReport once
 // added form fields have stopped coming for FieldsQuietMs, and remembers the
 // fields the user types into.

@@ -11,4 +11,6 @@ const state = window.__kelvane ??= {
     watching: false,
     // The watcher has seen new fields it has not reported yet.
     fieldsPending: false,
+    // A new load has begun: this document's load event is no longer news.
+    leaving: false,
 };

@@ -436,6 +436,17 @@ protected:
         return site;
     }
     bool serverSaw(const QString &text) const { return server.sawText(text); }
+    // Waits for two more loads of the "ads" frame, each running the
+    // automation, and for the page reads those runs made to be answered.
+    bool advertReloaded() const {
+        int loads = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            &browser(), &Browser::documentComplete,
+            [&](bool topLevel, const QString &name, bool) { loads += !topLevel && name == "ads"; });
+        const bool seen = QTest::qWaitFor([&] { return loads >= 2; }, 20000);
+        QObject::disconnect(counting);
+        return seen && inPage("true").toBool();
+    }
 };
 
 TEST_F(LoginBindingTest, FillsUseTheSiteWhosePageWasOpened) {
@@ -506,21 +517,26 @@ TEST_F(LoginBindingTest, LoginDialogFillsNothingOnceThePageHasMoved) {
     EXPECT_TRUE(MainWindowEnabled());
 }
 
+// The engine does not end a load while one of its frames is loading; Auto
+// Login runs on the page's own load event all the same, once per load, though
+// each completed reload of the advert frame runs the automation again.
 TEST_F(LoginBindingTest, AutoLoginAsksOncePerLoadWhileAFrameKeepsReloading) {
+    constexpr int NoAnswerDuringTheTestMs = 120000;
+    server.addSlowPage("/workflow/tracker", "<p>tracking</p>", NoAnswerDuringTheTestMs);
     TStringsite a = leakySite("A", "ann", "");
     a.url = a.loginurl = page("leaky-login.html?reload");
     open({a}, {.autoLogin = true});
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     ASSERT_TRUE(QTest::qWaitFor([] { return Form7->isVisible(); }, 20000));
     QTest::keyClicks(Control<QLineEdit>(Form7, "Edit2"), "half-typed");
-    QTest::qWait(1500);
+    ASSERT_TRUE(advertReloaded());
     EXPECT_EQ(Control<QLineEdit>(Form7, "Edit2")->text(), "half-typed") << "typing kept";
 
     QTest::mouseClick(Control<QPushButton>(Form7, "Button3"), Qt::LeftButton);
-    QTest::qWait(1500);
+    ASSERT_TRUE(advertReloaded());
     EXPECT_FALSE(Form7->isVisible()) << "not asked again for the same page";
 
-    ASSERT_TRUE(clickAndLoad("BitBtn1"));
+    ASSERT_TRUE(clickAndLoad("BitBtn1")) << "Go to Site on the page that is still loading";
     EXPECT_TRUE(QTest::qWaitFor([] { return Form7->isVisible(); }, 20000))
         << "asked again for a new load";
 }

@@ -294,6 +294,32 @@ TEST_F(BrowserTest, NewWindowsLoadInTheVisibleBrowser) {
     }
 }
 
+// The page shown may complete after the next load has started; its load
+// event is not the next page's, which still completes while a frame of its
+// own goes on loading.
+TEST_F(BrowserTest, ALoadCompletesWithItsOwnDocumentAlsoWhileAFrameKeepsLoading) {
+    constexpr int ImageMs = 1500;
+    constexpr int NextPageMs = 4000;
+    constexpr int NoAnswerDuringTheTestMs = 120000;
+    server->addPage("/stalling.html", "<title>stalling</title><img src='/stalling.png'>");
+    server->addSlowPage("/stalling.png", "not an image", ImageMs);
+    server->addSlowPage("/next.html",
+                        "<title>next</title><iframe name='feed' src='/feed.html'></iframe>"
+                        "<script>onload = () => { feed.location.replace('/feed-again.html') }"
+                        "</script>",
+                        NextPageMs);
+    server->addPage("/feed.html", "<p>feed</p>");
+    server->addSlowPage("/feed-again.html", "<p>feed</p>", NoAnswerDuringTheTestMs);
+
+    QSignalSpy committed(browser, &Browser::navigateComplete);
+    browser->Navigate(server->url("/stalling.html"));
+    ASSERT_TRUE(committed.wait(20000));
+    ASSERT_TRUE(loadAndWait(*browser, QUrl(server->url("/next.html"))));
+    EXPECT_EQ(browser->LocationURL().toStdString(), server->url("/next.html").toStdString());
+    EXPECT_EQ(evalInPage(view, "document.title").toString().toStdString(), "next");
+    EXPECT_TRUE(server->requests.contains("/stalling.png"));
+}
+
 TEST_F(BrowserTest, BackAndForwardFollowTheHistory) {
     ASSERT_TRUE(loadAndWait(*browser, QUrl(server->url("/target.html?one"))));
     ASSERT_TRUE(loadAndWait(*browser, QUrl(server->url("/target.html?two"))));
