@@ -1,5 +1,6 @@
 #include "web/browser.h"
 
+#include "global/demoaddress.h"
 #include "global/report.h"
 #include "web/demoscheme.h"
 #include "web/pagekeys.h"
@@ -84,14 +85,21 @@ public:
 
     std::function<void(const QString &)> onFrameReport;
     std::function<void(NavigationType, bool)> onNavigationRequest;
+    std::function<void(const QUrl &, bool mainFrame)> onNavigationRefused;
     ScriptDialogs dialogs;
 
 protected:
-    bool acceptNavigationRequest(const QUrl &, NavigationType type, bool isMainFrame) override {
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override {
+        if (OpensDemoFromOutside(url, type)) {
+            if (onNavigationRefused)
+                onNavigationRefused(url, isMainFrame);
+            return false;
+        }
         if (onNavigationRequest)
             onNavigationRequest(type, isMainFrame);
         return true;
     }
+
     void javaScriptAlert(const QUrl &, const QString &message) override {
         if (!dialogs.allow())
             return;
@@ -128,6 +136,18 @@ protected:
     }
 
 private:
+    static bool IsDemoAddress(const QUrl &url) { return url.scheme() == QLatin1String(DemoScheme); }
+    // The demo pages are the program's own, as a browser's internal pages
+    // are: the user goes there (an address, history, a reload) and so do the
+    // demo pages' own links and forms, but no web page, frame or server's
+    // redirect sends anyone there.
+    bool OpensDemoFromOutside(const QUrl &url, NavigationType type) const {
+        const bool byUser = type == NavigationTypeTyped || type == NavigationTypeBackForward ||
+                            type == NavigationTypeReload;
+        const bool byDemoPage = IsDemoAddress(this->url()) && type != NavigationTypeRedirect;
+        return IsDemoAddress(url) && !byUser && !byDemoPage;
+    }
+
     QString secret_;
 };
 
@@ -208,6 +228,11 @@ Browser::Browser(QWebEngineView *view, QObject *parent)
     page_->onNavigationRequest = [this](QWebEnginePage::NavigationType type, bool isMainFrame) {
         onNavigationRequest(type, isMainFrame);
     };
+    page_->onNavigationRefused = [this](const QUrl &url, bool mainFrame) {
+        if (mainFrame)
+            refusedUrl_ = url;
+        emit loadRefused(DemoRefusal(url));
+    };
     keys_ = new PageKeys(view_);
     view_->setPage(page_);
     insertScript(QStringLiteral("kelvane-frame-complete"), FrameCompleteScript(frameSecret_));
@@ -254,6 +279,15 @@ bool Browser::GoForward() {
         return false;
     page_->history()->forward();
     return true;
+}
+
+QString Browser::DemoRefusal(const QUrl &url) {
+    return QStringLiteral("Cannot open '%1': a web page may not open the demo pages")
+        .arg(url.toDisplayString());
+}
+
+bool Browser::wasRefused(const QUrl &stoppedAt) const {
+    return !stoppedAt.isEmpty() && stoppedAt == refusedUrl_;
 }
 
 void Browser::Stop() {

@@ -85,6 +85,11 @@ public:
     // Puts the keyboard into the first empty field of the filled form; not
     // while the user is typing into the page or another window is active.
     void focusEmptyField(const FieldFocus &focus);
+    // True when a load the engine reports stopped at stoppedAt ended with
+    // the page's navigation to the demo pages refused.
+    bool wasRefused(const QUrl &stoppedAt) const;
+    // Why a page's navigation to url was refused, for the status line.
+    static QString DemoRefusal(const QUrl &url);
 
     using DocumentCallback = std::function<void(DocumentSnapshot &)>;
     using ApplyCallback = std::function<void(int written)>;
@@ -116,7 +121,8 @@ signals:
     // The address changed inside the document (a # link, history.pushState):
     // no load, the document stays.
     void addressChanged(const QString &url);
-    // Navigate refused an address; reason says why, for the status line.
+    // An address was refused: by Navigate, or a page's navigation to the demo
+    // pages. reason says why, for the status line.
     void loadRefused(const QString &reason);
     // New fields came into the loaded page (its document or a frame's).
     void fieldsAdded();
@@ -159,4 +165,5 @@ private:
     bool canGoBack_ = false;
     bool canGoForward_ = false;
     int sentFromLoad_ = -1; // load whose page sent a form, until the answer loads
+    QUrl refusedUrl_;       // the last navigation to the demo pages refused in the main frame
 };
