@@ -2,6 +2,7 @@
 // loopback interface.
 
 #include "global/datafiles.h"
+#include "global/demoaddress.h"
 #include "global/global.h"
 #include "global/inifile.h"
 #include "support/httpserver.h"
@@ -462,4 +463,34 @@ TEST_F(CliWeb, ParseOfALocalPageReadsNothingOfTheDataFiles) {
     EXPECT_TRUE(parse.out.contains("stolen:nothing")) << parse.out.toStdString();
     EXPECT_FALSE(parse.out.contains(secret.toUtf8()));
     EXPECT_FALSE(server.sawText(secret));
+}
+
+// A web page that sends the browser to the demo pages, whichever way and
+// whenever, never has the demo's form reported under its address; the demo
+// page named by the user still parses.
+TEST_F(CliWeb, ParseReportsNoDemoFormUnderAWebPagesAddress) {
+    const QString demo = DemoAddress("classified", "classified.html");
+    const QByteArray form = "<form><input name=own></form>";
+    const QByteArray go = "location = '" + demo.toUtf8() + "'";
+    server.addPage("/while-loading.html", form + "<script>" + go + "</script>");
+    server.addPage("/once-loaded.html",
+                   form + "<script>setTimeout(() => { " + go + " }, 100)</script>");
+    server.addPage("/framed.html", form + "<iframe src='" + demo.toUtf8() + "'></iframe>");
+    server.addRedirect("/redirected", demo);
+    const QString refusal =
+        QStringLiteral("Cannot open '%1': a web page may not open the demo pages").arg(demo);
+
+    const CliRun parse =
+        KelvaneData({"parse", "--all-forms", "--format", "json", page("while-loading.html"),
+                     page("once-loaded.html"), page("framed.html"), page("redirected"), demo});
+    EXPECT_EQ(parse.exitCode, 1);
+    QStringList parsed;
+    for (const QJsonValue &site : QJsonDocument::fromJson(parse.out).array())
+        parsed.append(site["url"].toString() + " " + site["field"].toString());
+    EXPECT_EQ(parsed,
+              QStringList({page("once-loaded.html") + " |own|", page("framed.html") + " |own|",
+                           demo + " |ad_title|,|ad_section|,|ad_text|,|keywords|,"
+                                  "|contact_name|,|email|,|phone|,|city|"}));
+    for (const QString name : {"while-loading.html", "redirected"})
+        EXPECT_TRUE(parse.err.contains(page(name) + ": " + refusal)) << parse.err.toStdString();
 }
