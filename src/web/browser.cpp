@@ -158,6 +158,16 @@ QList<Browser *> &liveBrowsers() {
     return browsers;
 }
 
+void SetUpProfile(QWebEngineProfile *profile) {
+    // PDF documents show in the browser rather than vanish as downloads.
+    profile->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    // A local page reads no other local file and reaches no server: the
+    // data files lie beside the pages a user may open.
+    profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    InstallDemoScheme(profile);
+}
+
 bool IsWebAddress(const QUrl &url) {
     return url.scheme() == u"http" || url.scheme() == u"https";
 }
@@ -220,10 +230,12 @@ HtmlDocument *DocumentSnapshot::html() {
             .arg(type));
 }
 
-Browser::Browser(QWebEngineView *view, QObject *parent)
+Browser::Browser(QWebEngineView *view, QObject *parent) : Browser(view, profile(), parent) {}
+
+Browser::Browser(QWebEngineView *view, QWebEngineProfile *profile, QObject *parent)
     : QObject(parent), view_(view),
       frameSecret_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
-    page_ = new BrowserPage(profile(), frameSecret_, view_);
+    page_ = new BrowserPage(profile, frameSecret_, view_);
     page_->onFrameReport = [this](const QString &payload) { onFrameReport(payload); };
     page_->onNavigationRequest = [this](QWebEnginePage::NavigationType type, bool isMainFrame) {
         onNavigationRequest(type, isMainFrame);
@@ -517,17 +529,16 @@ QWebEngineProfile *Browser::profile() {
     static QWebEngineProfile *shared = [] {
         auto *profile =
             new QWebEngineProfile(QStringLiteral("Kelvane"), QCoreApplication::instance());
-        // PDF documents show in the browser rather than vanish as downloads.
-        profile->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
-        // A local page reads no other local file and reaches no server: the
-        // data files lie beside the pages a user may open.
-        profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-        profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
-                                          false);
-        InstallDemoScheme(profile);
+        SetUpProfile(profile);
         return profile;
     }();
     return shared;
+}
+
+std::unique_ptr<QWebEngineProfile> Browser::FreshProfile() {
+    auto profile = std::make_unique<QWebEngineProfile>();
+    SetUpProfile(profile.get());
+    return profile;
 }
 
 void Browser::ClearCache() {

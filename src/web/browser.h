@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWebEngineNewWindowRequest;
@@ -57,6 +58,8 @@ class Browser : public QObject {
 public:
     // Attaches to view, giving it a page of the shared persistent profile.
     explicit Browser(QWebEngineView *view, QObject *parent = nullptr);
+    // The same on another profile (one from FreshProfile).
+    Browser(QWebEngineView *view, QWebEngineProfile *profile, QObject *parent = nullptr);
     ~Browser() override;
 
     QWebEngineView *view() const { return view_; }
@@ -110,6 +113,9 @@ public:
     // The persistent profile every browser shares (cookies kept between
     // runs), in the application-data location.
     static QWebEngineProfile *profile();
+    // An off-the-record profile with the shared one's limits and demo pages:
+    // its pages share no process with any other profile's.
+    static std::unique_ptr<QWebEngineProfile> FreshProfile();
     // Empties the HTTP cache, the visited links and every browser's history.
     static void ClearCache();
     // Shows a failure raised inside an asynchronous callback in an error box.

@@ -371,6 +371,34 @@ TEST_F(CliWeb, AHangingPageHoldsUpTheOthersNoLongerThanItsTimeOut) {
     EXPECT_EQ(QString::fromUtf8(parse.out).count("signup.html?"), 6);
 }
 
+// A script that never ends holds its page's process: the pages after it,
+// of the same host and in the same loader, are loaded and checked all the same.
+TEST_F(CliWeb, APageThatNeverStopsComputingSlowsNoLaterPageOfItsHost) {
+    server.addPage("/spin.html", "<form><input name=a></form><script>while (true) {}</script>");
+    server.addPage("/spin-later.html",
+                   "<form><input name=b></form>"
+                   "<script>setTimeout(() => { while (true) {} }, 50)</script>");
+    const QStringList pages = {page("spin.html"), page("signup.html"), page("spin-later.html"),
+                               page("forms.html"), page("signup.html?again")};
+    const CliRun parse = KelvaneData(QStringList{"parse", "--timeout", "3", "--jobs", "1"} + pages);
+    EXPECT_EQ(parse.exitCode, 1);
+    EXPECT_EQ(Reports(parse.err).filter(page("spin")),
+              QStringList({"kelvane-data: " + page("spin.html") + ": no answer within 3 s",
+                           "kelvane-data: " + page("spin-later.html") +
+                               ": The page did not answer in time."}));
+    for (const QString &later : {pages[1], pages[3], pages[4]})
+        EXPECT_TRUE(parse.out.contains(later.toUtf8() + ",")) << later.toStdString();
+
+    ASSERT_TRUE(SaveSitesFile(SitesFileName, {Site(pages[0], "|a|"), Site(pages[1], "|first|"),
+                                              Site(pages[2], "|b|"), Site(pages[3], "|q|")})
+                    .ok);
+    const CliRun check = KelvaneData({"check", "--timeout", "3", "--jobs", "1"});
+    EXPECT_TRUE(check.out.endsWith("2 of 4 sites whole, 2 need attention\n"))
+        << check.out.toStdString();
+    for (const QString &later : {pages[1], pages[3]})
+        EXPECT_TRUE(check.out.contains(later.toUtf8() + "): ok\n")) << check.out.toStdString();
+}
+
 TEST_F(CliWeb, RefusesWrongArgumentsBeforeLoadingAnything) {
     ASSERT_TRUE(SaveSitesFile(SitesFileName, {Site(page("signup.html"), "|first|")}).ok);
     const QList<std::tuple<QStringList, int, QString>> cases = {
