@@ -474,4 +474,53 @@ TEST_F(KelvaneDataTest, ImportIsRefusedWhileKelvaneRunsOnTheFolder) {
     EXPECT_EQ(KelvaneData({"import", "sites"}, input).exitCode, 0);
 }
 
+// The lock is the folder's own file: a Kelvane that keeps its runtime files
+// elsewhere (another login's session) still stops an import, an import run
+// without a runtime folder warns of none, and the file a killed Kelvane left
+// behind stops nothing.
+TEST_F(KelvaneDataTest, ImportMeetsTheFolderLockFromAnyRuntimeFolder) {
+    const auto withRuntimeFolder = [&](const QString &runtime, const auto &run) {
+        const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty()) {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else {
+            EXPECT_TRUE(QDir().mkpath(runtime));
+            QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        }
+        run();
+        if (previous.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", previous);
+    };
+    QProcess kelvane;
+    kelvane.setWorkingDirectory(dir.path());
+    withRuntimeFolder(dir.file("runtime-a"), [&] { kelvane.start(KELVANE_GUARDED, {}); });
+    ASSERT_TRUE(kelvane.waitForReadyRead(30000));
+    ASSERT_EQ(kelvane.readLine(), "running\n");
+    const QByteArray input = KelvaneData({"export", "sites"}).out;
+    const QByteArray before = ReadBytes(SitesFileName);
+
+    for (const QString &runtime : {dir.file("runtime-b"), QString()}) {
+        SCOPED_TRACE(runtime.toStdString());
+        Outcome refused;
+        withRuntimeFolder(runtime, [&] { refused = KelvaneData({"import", "sites"}, input); });
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.err.contains("Kelvane is running on this folder; close it first"))
+            << refused.err.toStdString();
+        EXPECT_FALSE(refused.err.contains("XDG_RUNTIME_DIR")) << refused.err.toStdString();
+        EXPECT_EQ(ReadBytes(SitesFileName), before);
+    }
+
+    kelvane.kill();
+    kelvane.waitForFinished();
+    ASSERT_TRUE(QFileInfo::exists(".kelvane.lock"));
+    Outcome imported;
+    withRuntimeFolder(QString(), [&] { imported = KelvaneData({"import", "sites"}, input); });
+    EXPECT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_EQ(imported.err, "kelvane-data: 3 sites written to Sites.qsf\n");
+}
+
 } // namespace
