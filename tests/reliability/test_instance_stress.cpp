@@ -96,8 +96,9 @@ TEST_F(InstanceStress, TheFolderLockHoldsWhateverTheRuntimeFolder) {
     ASSERT_TRUE(first->waitForLine("running", TimeoutMs));
 
     auto second = startWithRuntimeFolder(dir.file("runtime-b"));
+    EXPECT_FALSE(second->waitForLine("running", TimeoutMs));
+    second->kill(); // one that runs after all would stay
     EXPECT_EQ(second->wait(), 0) << second->errors().toStdString();
-    EXPECT_FALSE(second->lines().contains("running"));
 
     first->kill();
     first->wait();
