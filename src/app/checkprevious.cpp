@@ -89,7 +89,7 @@ Attempt TryToRun(InstanceWindow *window, const QString &key, int maxInstances) {
     if (!slot)
         return AskAnySlotToActivate(key, maxInstances) ? Attempt::Stop : Attempt::Retry;
     const QString folder = QDir::currentPath();
-    auto folderLock = FileLock::TryTake(DataFolderLockPath(folder), FileLock::Kind::Exclusive);
+    auto folderLock = FileLock::TryTakeDataFolder(folder, FileLock::Kind::Exclusive);
     if (!folderLock)
         return AskToActivate(FolderServerName(folder)) ? Attempt::Stop : Attempt::Retry;
     heldInstance = std::move(slot->second);

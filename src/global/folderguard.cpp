@@ -21,12 +21,35 @@ namespace {
         QStringLiteral("System Error.  Code: %1.\n%2").arg(code).arg(strerror(code)));
 }
 
+// The lock file holds nothing; others may read it so that another login's
+// program on a shared folder can lock it too (flock needs no write access).
+int OpenLockFile(const QString &path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0 || (errno != EACCES && errno != EROFS))
+        return fd;
+    return ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+}
+
 } // namespace
 
 std::optional<FileLock> FileLock::TryTake(const QString &path, Kind kind) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = OpenLockFile(path);
     if (fd < 0)
         ThrowSystemError(errno);
+    return TryLock(fd, kind);
+}
+
+std::optional<FileLock> FileLock::TryTakeDataFolder(const QString &folder, Kind kind) {
+    const int fd = OpenLockFile(DataFolderLockPath(folder));
+    if (fd < 0 && errno == ENOENT)
+        return FileLock(-1);
+    if (fd < 0)
+        ThrowSystemError(errno);
+    return TryLock(fd, kind);
+}
+
+std::optional<FileLock> FileLock::TryLock(int fd, Kind kind) {
     const int operation = kind == Kind::Exclusive ? LOCK_EX : LOCK_SH;
     if (::flock(fd, operation | LOCK_NB) == 0)
         return FileLock(fd);
@@ -71,6 +94,5 @@ QString CanonicalFolder(const QString &folder) {
 }
 
 QString DataFolderLockPath(const QString &folder) {
-    return RuntimeFolder() +
-           QStringLiteral("/kelvane-folder-%1.lock").arg(PathKey(CanonicalFolder(folder)));
+    return QDir(folder).filePath(QStringLiteral(".kelvane.lock"));
 }

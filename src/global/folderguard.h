@@ -3,7 +3,8 @@
 // Locks that tell programs working on the same files about each other: a
 // running Kelvane holds its data folder's lock for its whole run, and
 // kelvane-data takes the same lock, shared, while it writes there. Built on
-// flock(), which the kernel releases when a process dies.
+// flock(), which the kernel releases when a process dies: a lock file left
+// by a crash locks nothing.
 
 #include <QString>
 #include <optional>
@@ -15,6 +16,11 @@ public:
     // The lock, or nullopt while another process holds one that conflicts.
     // Throws KelvaneError when the lock file cannot be opened.
     static std::optional<FileLock> TryTake(const QString &path, Kind kind);
+    // The lock of a data folder (DataFolderLockPath), as TryTake. A folder
+    // where the lock file cannot be created is one no save can write to
+    // either (a save creates its new file beside the old one), so there the
+    // lock holds nothing and is always granted.
+    static std::optional<FileLock> TryTakeDataFolder(const QString &folder, Kind kind);
 
     FileLock(FileLock &&other) noexcept;
     FileLock &operator=(FileLock &&other) noexcept;
@@ -24,6 +30,8 @@ public:
 
 private:
     explicit FileLock(int fd) : fd_(fd) {}
+    // Locks fd, which the lock then owns; closes it when another holds the lock.
+    static std::optional<FileLock> TryLock(int fd, Kind kind);
     int fd_ = -1;
 };
 
@@ -36,5 +44,6 @@ QString PathKey(const QString &absolutePath);
 
 // The data folder a program works on, as one name for every way of writing it.
 QString CanonicalFolder(const QString &folder);
-// The lock file of a data folder.
+// The lock file of a data folder, in the folder itself: every way of reaching
+// the folder (another runtime folder, a bind mount, another login) meets it.
 QString DataFolderLockPath(const QString &folder);

@@ -112,7 +112,7 @@ template <typename Record> int Export(const DataFile<Record> &data, const Option
 std::variant<FileLock, QString> LockDataFolder(const QString &path) {
     const QString folder = CanonicalFolder(QFileInfo(path).absolutePath());
     try {
-        if (auto lock = FileLock::TryTake(DataFolderLockPath(folder), FileLock::Kind::Shared))
+        if (auto lock = FileLock::TryTakeDataFolder(folder, FileLock::Kind::Shared))
             return std::move(*lock);
     } catch (const KelvaneError &error) {
         return error.message();

@@ -63,6 +63,63 @@ std::optional<QString> RecordFromJson(const Schema<Record> &schema, const QJsonV
     return std::nullopt;
 }
 
+// The texts the editors give a box of several lines. Every other text is one
+// line: a line break there would split a log line or a list item, and other
+// control characters have no business in a name or an address either.
+bool IsMultiLine(QString TStringsite::*text) {
+    return text == &TStringsite::field || text == &TStringsite::value;
+}
+
+bool IsMultiLine(QString TStringprofile::*text) {
+    using P = TStringprofile;
+    for (QString P::*multiLine :
+         {&P::address1, &P::address2, &P::shortdesc, &P::longdesc, &P::optional4, &P::optional5})
+        if (text == multiLine)
+            return true;
+    return false;
+}
+
+// The first character text may not hold, named with its place; a NUL cuts
+// a text short wherever it stands.
+std::optional<QString> ForbiddenCharacter(const QString &text, bool multiLine) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const QString code = QStringLiteral("U+%1").arg(int(c), 4, 16, QLatin1Char('0')).toUpper();
+        if (c == 0)
+            return QStringLiteral("character %1 is a NUL (%2), which no text may hold")
+                .arg(i + 1)
+                .arg(code);
+        if (!multiLine && (c < 0x20 || c == 0x7F))
+            return QStringLiteral("character %1 is a %2 (%3), which a one-line text may not hold")
+                .arg(i + 1)
+                .arg(c == '\n' || c == '\r' ? QStringLiteral("line break")
+                                            : QStringLiteral("control character"))
+                .arg(code);
+    }
+    return std::nullopt;
+}
+
+template <typename Record>
+std::optional<std::pair<QString, QString>> FirstForbiddenCharacter(const Schema<Record> &schema,
+                                                                   const Record &record) {
+    for (const auto &field : schema) {
+        if (field.kind != FieldKind::Text)
+            continue;
+        const auto text = std::get<QString Record::*>(field.member);
+        if (const auto problem = ForbiddenCharacter(record.*text, IsMultiLine(text)))
+            return std::make_pair(QString::fromLatin1(field.name), *problem);
+    }
+    return std::nullopt;
+}
+
+const Schema<TStringsite> &SchemaOf(const TStringsite &) {
+    return SiteSchema();
+}
+
+const Schema<TStringprofile> &SchemaOf(const TStringprofile &) {
+    return ProfileSchema();
+}
+
 QString RowError(qsizetype row, const QString &name, const QString &problem) {
     return QStringLiteral("row %1 (\"%2\"): %3").arg(row).arg(name, problem);
 }
@@ -160,9 +217,13 @@ std::optional<QString> RecordsFromJson(const Schema<Record> &schema, const QByte
 }
 
 template <typename Record> std::optional<QString> CheckStorable(const QList<Record> &records) {
-    for (qsizetype i = 0; i < records.size(); ++i)
-        if (const auto unstorable = FirstUnstorableField(records[i]))
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        auto unstorable = FirstForbiddenCharacter(SchemaOf(records[i]), records[i]);
+        if (!unstorable)
+            unstorable = FirstUnstorableField(records[i]);
+        if (unstorable)
             return FieldError(i + 1, unstorable->first, unstorable->second);
+    }
     return std::nullopt;
 }
 

@@ -15,7 +15,8 @@ template <typename Record>
 std::optional<QString> RecordsFromJson(const Schema<Record> &schema, const QByteArray &input,
                                        QList<Record> &records);
 // Nothing is cut on the way into the file: a text the record cannot keep
-// whole is refused.
+// whole is refused, and so is a text that would break the files' lines: a
+// control character in a one-line text, a NUL in any text.
 template <typename Record> std::optional<QString> CheckStorable(const QList<Record> &records);
 // What the site and profile editors refuse is refused here too, naming the
 // row: a field and a value list of different lengths, a domain or a profile

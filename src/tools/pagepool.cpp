@@ -52,7 +52,7 @@ void PagePool::onDone(Slot &slot) {
     printProgress(addresses_[slot.index]);
     // The next load starts once the engine has finished telling of this one.
     if (next_ < addresses_.size())
-        QTimer::singleShot(0, &slot.loader->browser(), [this, &slot] { startNext(slot); });
+        QTimer::singleShot(0, &slot.queue, [this, &slot] { startNext(slot); });
 }
 
 void PagePool::deliverReady(const Consumer &consume) {

@@ -6,6 +6,7 @@
 #include "web/pageloader.h"
 
 #include <QElapsedTimer>
+#include <QObject>
 #include <QStringList>
 #include <functional>
 #include <map>
@@ -31,6 +32,7 @@ private:
     struct Slot {
         std::unique_ptr<PageLoader> loader;
         qsizetype index = -1; // of the address it loads
+        QObject queue;        // its queued start goes with it
     };
 
     void startNext(Slot &slot);

@@ -31,6 +31,18 @@ struct ParseOptions {
     Listing listing = SettingsListing();
 };
 
+QtMessageHandler shownMessages = nullptr;
+
+// The platform's start-up warns when XDG_RUNTIME_DIR is not set; the tool
+// keeps nothing there, so the warning would only bury its own output.
+void DropRuntimeFolderWarning(QtMsgType type, const QMessageLogContext &context,
+                              const QString &message) {
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (shownMessages)
+        shownMessages(type, context, message);
+}
+
 bool LoadsPages(int argc, char **argv) {
     int i = 1;
     if (i < argc && std::strcmp(argv[i], "--codepage") == 0)
@@ -214,7 +226,10 @@ std::unique_ptr<QCoreApplication> CreateApplication(int &argc, char **argv) {
     // The engine's graphics report and the pages' console messages would
     // bury the command's own output; QT_LOGGING_RULES can bring them back.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\njs=false"));
-    return std::make_unique<QApplication>(argc, argv);
+    shownMessages = qInstallMessageHandler(DropRuntimeFolderWarning);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(shownMessages);
+    return application;
 }
 
 QList<Command> WebCommands() {

@@ -1,5 +1,6 @@
 #include "web/browser.h"
 
+#include "global/demoaddress.h"
 #include "global/report.h"
 #include "web/demoscheme.h"
 #include "web/pagekeys.h"
@@ -86,14 +87,21 @@ public:
 
     std::function<void(const QString &)> onFrameReport;
     std::function<void(NavigationType, bool)> onNavigationRequest;
+    std::function<void(const QUrl &, bool mainFrame)> onNavigationRefused;
     ScriptDialogs dialogs;
 
 protected:
-    bool acceptNavigationRequest(const QUrl &, NavigationType type, bool isMainFrame) override {
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override {
+        if (OpensDemoFromOutside(url, type)) {
+            if (onNavigationRefused)
+                onNavigationRefused(url, isMainFrame);
+            return false;
+        }
         if (onNavigationRequest)
             onNavigationRequest(type, isMainFrame);
         return true;
     }
+
     void javaScriptAlert(const QUrl &, const QString &message) override {
         if (!dialogs.allow())
             return;
@@ -130,6 +138,18 @@ protected:
     }
 
 private:
+    static bool IsDemoAddress(const QUrl &url) { return url.scheme() == QLatin1String(DemoScheme); }
+    // The demo pages are the program's own, as a browser's internal pages
+    // are: the user goes there (an address, history, a reload) and so do the
+    // demo pages' own links and forms, but no web page, frame or server's
+    // redirect sends anyone there.
+    bool OpensDemoFromOutside(const QUrl &url, NavigationType type) const {
+        const bool byUser = type == NavigationTypeTyped || type == NavigationTypeBackForward ||
+                            type == NavigationTypeReload;
+        const bool byDemoPage = IsDemoAddress(this->url()) && type != NavigationTypeRedirect;
+        return IsDemoAddress(url) && !byUser && !byDemoPage;
+    }
+
     QString secret_;
 };
 
@@ -138,6 +158,16 @@ namespace {
 QList<Browser *> &liveBrowsers() {
     static QList<Browser *> browsers;
     return browsers;
+}
+
+void SetUpProfile(QWebEngineProfile *profile) {
+    // PDF documents show in the browser rather than vanish as downloads.
+    profile->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    // A local page reads no other local file and reaches no server: the
+    // data files lie beside the pages a user may open.
+    profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    InstallDemoScheme(profile);
 }
 
 bool IsWebAddress(const QUrl &url) {
@@ -202,15 +232,22 @@ HtmlDocument *DocumentSnapshot::html() {
             .arg(type));
 }
 
-Browser::Browser(QWebEngineView *view, QObject *parent)
+Browser::Browser(QWebEngineView *view, QObject *parent) : Browser(view, profile(), parent) {}
+
+Browser::Browser(QWebEngineView *view, QWebEngineProfile *profile, QObject *parent)
     : QObject(parent), view_(view),
       frameSecret_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
-    page_ = new BrowserPage(profile(), frameSecret_, view_);
+    page_ = new BrowserPage(profile, frameSecret_, view_);
     page_->onFrameReport = [this](const QString &payload) {
         inEngineOrder([this, payload] { onFrameReport(payload); });
     };
     page_->onNavigationRequest = [this](QWebEnginePage::NavigationType type, bool isMainFrame) {
         onNavigationRequest(type, isMainFrame);
+    };
+    page_->onNavigationRefused = [this](const QUrl &url, bool mainFrame) {
+        if (mainFrame)
+            refusedUrl_ = url;
+        emit loadRefused(DemoRefusal(url));
     };
     keys_ = new PageKeys(view_);
     view_->setPage(page_);
@@ -268,6 +305,15 @@ bool Browser::GoForward() {
         return false;
     page_->history()->forward();
     return true;
+}
+
+QString Browser::DemoRefusal(const QUrl &url) {
+    return QStringLiteral("Cannot open '%1': a web page may not open the demo pages")
+        .arg(url.toDisplayString());
+}
+
+bool Browser::wasRefused(const QUrl &stoppedAt) const {
+    return !stoppedAt.isEmpty() && stoppedAt == refusedUrl_;
 }
 
 void Browser::Stop() {
@@ -563,17 +609,16 @@ QWebEngineProfile *Browser::profile() {
     static QWebEngineProfile *shared = [] {
         auto *profile =
             new QWebEngineProfile(QStringLiteral("Kelvane"), QCoreApplication::instance());
-        // PDF documents show in the browser rather than vanish as downloads.
-        profile->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
-        // A local page reads no other local file and reaches no server: the
-        // data files lie beside the pages a user may open.
-        profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-        profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
-                                          false);
-        InstallDemoScheme(profile);
+        SetUpProfile(profile);
         return profile;
     }();
     return shared;
+}
+
+std::unique_ptr<QWebEngineProfile> Browser::FreshProfile() {
+    auto profile = std::make_unique<QWebEngineProfile>();
+    SetUpProfile(profile.get());
+    return profile;
 }
 
 void Browser::ClearCache() {

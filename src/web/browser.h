@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWebEngineNewWindowRequest;
@@ -57,6 +58,8 @@ class Browser : public QObject {
 public:
     // Attaches to view, giving it a page of the shared persistent profile.
     explicit Browser(QWebEngineView *view, QObject *parent = nullptr);
+    // The same on another profile (one from FreshProfile).
+    Browser(QWebEngineView *view, QWebEngineProfile *profile, QObject *parent = nullptr);
     ~Browser() override;
 
     QWebEngineView *view() const { return view_; }
@@ -89,6 +92,11 @@ public:
     // Puts the keyboard into the first empty field of the filled form; not
     // while the user is typing into the page or another window is active.
     void focusEmptyField(const FieldFocus &focus);
+    // True when a load the engine reports stopped at stoppedAt ended with
+    // the page's navigation to the demo pages refused.
+    bool wasRefused(const QUrl &stoppedAt) const;
+    // Why a page's navigation to url was refused, for the status line.
+    static QString DemoRefusal(const QUrl &url);
 
     using DocumentCallback = std::function<void(DocumentSnapshot &)>;
     using ApplyCallback = std::function<void(int written)>;
@@ -109,6 +117,9 @@ public:
     // The persistent profile every browser shares (cookies kept between
     // runs), in the application-data location.
     static QWebEngineProfile *profile();
+    // An off-the-record profile with the shared one's limits and demo pages:
+    // its pages share no process with any other profile's.
+    static std::unique_ptr<QWebEngineProfile> FreshProfile();
     // Empties the HTTP cache, the visited links and every browser's history.
     static void ClearCache();
     // Shows a failure raised inside an asynchronous callback in an error box.
@@ -120,7 +131,8 @@ signals:
     // The address changed inside the document (a # link, history.pushState):
     // no load, the document stays.
     void addressChanged(const QString &url);
-    // Navigate refused an address; reason says why, for the status line.
+    // An address was refused: by Navigate, or a page's navigation to the demo
+    // pages. reason says why, for the status line.
     void loadRefused(const QString &reason);
     // New fields came into the loaded page (its document or a frame's).
     void fieldsAdded();
@@ -174,4 +186,5 @@ private:
     bool canGoBack_ = false;
     bool canGoForward_ = false;
     int sentFromLoad_ = -1; // load whose page sent a form, until the answer loads
+    QUrl refusedUrl_;       // the last navigation to the demo pages refused in the main frame
 };

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QWebEngineLoadingInfo;
+class QWebEngineProfile;
 class QWebEngineView;
 
 inline constexpr int DefaultPageTimeoutSeconds = 30;
@@ -37,9 +38,11 @@ struct PageLoad {
     HtmlDocument *html();
 };
 
-// One engine view that loads one page at a time; every loader shares the
-// browser's profile. A load runs on the caller's event loop: start() returns
-// at once and whenDone is called when the page is read or has failed.
+// One engine view that loads one page at a time; loaders share the
+// browser's profile until one has to cut a page at its time-out. A load runs
+// on the caller's event loop: start() returns at once and whenDone is called
+// when the page is read or has failed. start() is not to be called from
+// inside the engine's signals (whenDone included): it may replace the page.
 class PageLoader {
 public:
     PageLoader();
@@ -66,6 +69,8 @@ private:
     // for wait.settleMs. Reading: the document is read.
     enum class Step { Idle, Loading, Stopping, AwaitingType, Settling, Reading, Done };
 
+    void openPage(QWebEngineProfile *profile);
+    void reopenPage();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onDownloadType(const QString &type);
     void onTimer();
@@ -75,9 +80,11 @@ private:
     void finishFailedLoad();
     PageLoad readDocument();
 
+    std::unique_ptr<QWebEngineProfile> ownProfile_; // null: the shared one
     std::unique_ptr<QWebEngineView> view_;
     std::unique_ptr<Browser> browser_;
-    QTimer timer_; // the current step's limit
+    bool cut_ = false; // a page was cut at its time-out: the next gets a fresh page
+    QTimer timer_;     // the current step's limit
     Step step_ = Step::Idle;
     PageWait wait_;
     QDeadlineTimer deadline_;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <memory>
 #include <poll.h>
@@ -74,6 +75,36 @@ TEST_F(InstanceStress, OneInstancePerDataFolder) {
     Child otherFolder(other, {});
     QDir::setCurrent(home);
     EXPECT_TRUE(otherFolder.waitForLine("running", TimeoutMs));
+}
+
+// The folder's lock lives in the folder itself: a start that keeps its
+// locks and sockets in another runtime folder (another login's session)
+// meets it all the same, and a lock file left by a killed instance holds
+// nothing.
+TEST_F(InstanceStress, TheFolderLockHoldsWhateverTheRuntimeFolder) {
+    const auto startWithRuntimeFolder = [&](const QString &runtime) {
+        EXPECT_TRUE(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
+        const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        auto child = std::make_unique<Child>(program, QStringList());
+        qputenv("XDG_RUNTIME_DIR", previous);
+        return child;
+    };
+    auto first = startWithRuntimeFolder(dir.file("runtime-a"));
+    ASSERT_TRUE(first->waitForLine("running", TimeoutMs));
+
+    auto second = startWithRuntimeFolder(dir.file("runtime-b"));
+    EXPECT_FALSE(second->waitForLine("running", TimeoutMs));
+    second->kill(); // one that runs after all would stay
+    EXPECT_EQ(second->wait(), 0) << second->errors().toStdString();
+
+    first->kill();
+    first->wait();
+    ASSERT_TRUE(QFileInfo::exists(dir.file(".kelvane.lock")));
+    auto third = startWithRuntimeFolder(dir.file("runtime-b"));
+    EXPECT_TRUE(third->waitForLine("running", TimeoutMs)) << "a stale lock file is no lock";
 }
 
 } // namespace

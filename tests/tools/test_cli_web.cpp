@@ -2,6 +2,7 @@
 // loopback interface.
 
 #include "global/datafiles.h"
+#include "global/demoaddress.h"
 #include "global/global.h"
 #include "global/inifile.h"
 #include "support/httpserver.h"
@@ -370,6 +371,34 @@ TEST_F(CliWeb, AHangingPageHoldsUpTheOthersNoLongerThanItsTimeOut) {
     EXPECT_EQ(QString::fromUtf8(parse.out).count("signup.html?"), 6);
 }
 
+// A script that never ends holds its page's process: the pages after it,
+// of the same host and in the same loader, are loaded and checked all the same.
+TEST_F(CliWeb, APageThatNeverStopsComputingSlowsNoLaterPageOfItsHost) {
+    server.addPage("/spin.html", "<form><input name=a></form><script>while (true) {}</script>");
+    server.addPage("/spin-later.html",
+                   "<form><input name=b></form>"
+                   "<script>setTimeout(() => { while (true) {} }, 50)</script>");
+    const QStringList pages = {page("spin.html"), page("signup.html"), page("spin-later.html"),
+                               page("forms.html"), page("signup.html?again")};
+    const CliRun parse = KelvaneData(QStringList{"parse", "--timeout", "3", "--jobs", "1"} + pages);
+    EXPECT_EQ(parse.exitCode, 1);
+    EXPECT_EQ(Reports(parse.err).filter(page("spin")),
+              QStringList({"kelvane-data: " + page("spin.html") + ": no answer within 3 s",
+                           "kelvane-data: " + page("spin-later.html") +
+                               ": The page did not answer in time."}));
+    for (const QString &later : {pages[1], pages[3], pages[4]})
+        EXPECT_TRUE(parse.out.contains(later.toUtf8() + ",")) << later.toStdString();
+
+    ASSERT_TRUE(SaveSitesFile(SitesFileName, {Site(pages[0], "|a|"), Site(pages[1], "|first|"),
+                                              Site(pages[2], "|b|"), Site(pages[3], "|q|")})
+                    .ok);
+    const CliRun check = KelvaneData({"check", "--timeout", "3", "--jobs", "1"});
+    EXPECT_TRUE(check.out.endsWith("2 of 4 sites whole, 2 need attention\n"))
+        << check.out.toStdString();
+    for (const QString &later : {pages[1], pages[3]})
+        EXPECT_TRUE(check.out.contains(later.toUtf8() + "): ok\n")) << check.out.toStdString();
+}
+
 TEST_F(CliWeb, RefusesWrongArgumentsBeforeLoadingAnything) {
     ASSERT_TRUE(SaveSitesFile(SitesFileName, {Site(page("signup.html"), "|first|")}).ok);
     const QList<std::tuple<QStringList, int, QString>> cases = {
@@ -462,4 +491,34 @@ TEST_F(CliWeb, ParseOfALocalPageReadsNothingOfTheDataFiles) {
     EXPECT_TRUE(parse.out.contains("stolen:nothing")) << parse.out.toStdString();
     EXPECT_FALSE(parse.out.contains(secret.toUtf8()));
     EXPECT_FALSE(server.sawText(secret));
+}
+
+// A web page that sends the browser to the demo pages, whichever way and
+// whenever, never has the demo's form reported under its address; the demo
+// page named by the user still parses.
+TEST_F(CliWeb, ParseReportsNoDemoFormUnderAWebPagesAddress) {
+    const QString demo = DemoAddress("classified", "classified.html");
+    const QByteArray form = "<form><input name=own></form>";
+    const QByteArray go = "location = '" + demo.toUtf8() + "'";
+    server.addPage("/while-loading.html", form + "<script>" + go + "</script>");
+    server.addPage("/once-loaded.html",
+                   form + "<script>setTimeout(() => { " + go + " }, 100)</script>");
+    server.addPage("/framed.html", form + "<iframe src='" + demo.toUtf8() + "'></iframe>");
+    server.addRedirect("/redirected", demo);
+    const QString refusal =
+        QStringLiteral("Cannot open '%1': a web page may not open the demo pages").arg(demo);
+
+    const CliRun parse =
+        KelvaneData({"parse", "--all-forms", "--format", "json", page("while-loading.html"),
+                     page("once-loaded.html"), page("framed.html"), page("redirected"), demo});
+    EXPECT_EQ(parse.exitCode, 1);
+    QStringList parsed;
+    for (const QJsonValue &site : QJsonDocument::fromJson(parse.out).array())
+        parsed.append(site["url"].toString() + " " + site["field"].toString());
+    EXPECT_EQ(parsed,
+              QStringList({page("once-loaded.html") + " |own|", page("framed.html") + " |own|",
+                           demo + " |ad_title|,|ad_section|,|ad_text|,|keywords|,"
+                                  "|contact_name|,|email|,|phone|,|city|"}));
+    for (const QString name : {"while-loading.html", "redirected"})
+        EXPECT_TRUE(parse.err.contains(page(name) + ": " + refusal)) << parse.err.toStdString();
 }

@@ -331,6 +331,78 @@ TEST_F(KelvaneDataTest, ProfileNamesFollowTheEditorsRules) {
     }
 }
 
+// A line break in a one-line text would split a log line or a list item, and a
+// NUL cuts any text short: both are refused, naming the row and the field,
+// and nothing is written. The texts the editors show on several lines keep
+// their line breaks and tabs.
+TEST_F(KelvaneDataTest, ControlCharactersAreRefusedWhereTheyWouldBreakTheFiles) {
+    const QString nul(QChar(0));
+    const struct {
+        const char *kind;
+        const char *field;
+        QString text;
+        const char *message;
+    } refused[] = {
+        {"sites", "name", "Two\nlines", "character 4 is a line break (U+000A)"},
+        {"sites", "url", "http://b.example/\r\nx", "character 18 is a line break (U+000D)"},
+        {"sites", "username", "ann\tx", "character 4 is a control character (U+0009)"},
+        {"sites", "password", QString("pw") + QChar(0x7F),
+         "character 3 is a control character (U+007F)"},
+        {"sites", "field", "|a" + nul + "|", "character 3 is a NUL (U+0000)"},
+        {"sites", "value", "||" + nul, "character 3 is a NUL (U+0000)"},
+        {"profiles", "city", "Z\nrich", "character 2 is a line break (U+000A)"},
+        {"profiles", "firstname", "\x1b[1mAnn", "character 1 is a control character (U+001B)"},
+        {"profiles", "longdesc", "long" + nul, "character 5 is a NUL (U+0000)"},
+    };
+    const QByteArray sitesBefore = ReadBytes(SitesFileName);
+    const QByteArray profilesBefore = ReadBytes(ProfilesFileName);
+    for (const auto &c : refused) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.field);
+        QJsonArray records =
+            QJsonDocument::fromJson(KelvaneData({"export", c.kind, "--format", "json"}).out)
+                .array();
+        QJsonObject second = records[1].toObject();
+        second.insert(c.field, c.text);
+        records[1] = second;
+        const Outcome run =
+            KelvaneData({"import", c.kind, "--format", "json"}, QJsonDocument(records).toJson());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(
+            run.err.contains(QStringLiteral("row 2, field \"%1\": %2").arg(c.field, c.message)))
+            << run.err.toStdString();
+        EXPECT_EQ(ReadBytes(SitesFileName), sitesBefore);
+        EXPECT_EQ(ReadBytes(ProfilesFileName), profilesBefore);
+    }
+    const Outcome csv =
+        KelvaneData({"import", "sites"}, SiteCsv("\"A\r\nB\",a.example,1,0,0,,,false,,,,,"));
+    EXPECT_EQ(csv.exitCode, 1);
+    EXPECT_TRUE(csv.err.contains("row 1, field \"name\": character 2 is a line break (U+000D)"))
+        << csv.err.toStdString();
+    EXPECT_EQ(ReadBytes(SitesFileName), sitesBefore);
+
+    QList<TStringsite> sites = SampleSites();
+    sites[1].field = "|about|";
+    sites[1].value = "|one\r\ntwo\tthree|";
+    QList<TStringprofile> profiles = SampleProfiles();
+    profiles[1].address1 = "1 Main Street\nFlat 2";
+    profiles[1].optional5 = "a\tb\r\nc";
+    ASSERT_TRUE(SaveSitesFile("multi.qsf", sites).ok);
+    ASSERT_TRUE(SaveProfilesFile("multi.qpf", profiles).ok);
+    const Outcome sitesIn = KelvaneData(
+        {"import", "sites"}, KelvaneData({"export", "sites", "--file", "multi.qsf"}).out);
+    const Outcome profilesIn = KelvaneData(
+        {"import", "profiles"}, KelvaneData({"export", "profiles", "--file", "multi.qpf"}).out);
+    EXPECT_EQ(sitesIn.exitCode, 0) << sitesIn.err.toStdString();
+    EXPECT_EQ(profilesIn.exitCode, 0) << profilesIn.err.toStdString();
+    QList<TStringsite> sitesRead;
+    QList<TStringprofile> profilesRead;
+    ASSERT_TRUE(LoadSitesFile(SitesFileName, sitesRead).ok);
+    ASSERT_TRUE(LoadProfilesFile(ProfilesFileName, profilesRead).ok);
+    EXPECT_EQ(sitesRead[1].value, sites[1].value);
+    EXPECT_EQ(profilesRead[1].address1, profiles[1].address1);
+    EXPECT_EQ(profilesRead[1].optional5, profiles[1].optional5);
+}
+
 // With --append the records already in the file count too.
 TEST_F(KelvaneDataTest, AppendRefusesNamesAndDomainsTheFileHas) {
     const Outcome sites = KelvaneData({"export", "sites"});
@@ -400,6 +472,55 @@ TEST_F(KelvaneDataTest, ImportIsRefusedWhileKelvaneRunsOnTheFolder) {
     kelvane.kill();
     kelvane.waitForFinished();
     EXPECT_EQ(KelvaneData({"import", "sites"}, input).exitCode, 0);
+}
+
+// The lock is the folder's own file: a Kelvane that keeps its runtime files
+// elsewhere (another login's session) still stops an import, an import run
+// without a runtime folder warns of none, and the file a killed Kelvane left
+// behind stops nothing.
+TEST_F(KelvaneDataTest, ImportMeetsTheFolderLockFromAnyRuntimeFolder) {
+    const auto withRuntimeFolder = [&](const QString &runtime, const auto &run) {
+        const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty()) {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else {
+            EXPECT_TRUE(QDir().mkpath(runtime));
+            QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        }
+        run();
+        if (previous.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", previous);
+    };
+    QProcess kelvane;
+    kelvane.setWorkingDirectory(dir.path());
+    withRuntimeFolder(dir.file("runtime-a"), [&] { kelvane.start(KELVANE_GUARDED, {}); });
+    ASSERT_TRUE(kelvane.waitForReadyRead(30000));
+    ASSERT_EQ(kelvane.readLine(), "running\n");
+    const QByteArray input = KelvaneData({"export", "sites"}).out;
+    const QByteArray before = ReadBytes(SitesFileName);
+
+    for (const QString &runtime : {dir.file("runtime-b"), QString()}) {
+        SCOPED_TRACE(runtime.toStdString());
+        Outcome refused;
+        withRuntimeFolder(runtime, [&] { refused = KelvaneData({"import", "sites"}, input); });
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.err.contains("Kelvane is running on this folder; close it first"))
+            << refused.err.toStdString();
+        EXPECT_FALSE(refused.err.contains("XDG_RUNTIME_DIR")) << refused.err.toStdString();
+        EXPECT_EQ(ReadBytes(SitesFileName), before);
+    }
+
+    kelvane.kill();
+    kelvane.waitForFinished();
+    ASSERT_TRUE(QFileInfo::exists(".kelvane.lock"));
+    Outcome imported;
+    withRuntimeFolder(QString(), [&] { imported = KelvaneData({"import", "sites"}, input); });
+    EXPECT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_EQ(imported.err, "kelvane-data: 3 sites written to Sites.qsf\n");
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // What a page cannot do: a local page reads no other local file and reaches
 // no server, a new-window request opens only what its page could navigate to
-// by itself, and endless script dialogs can be stopped.
+// by itself, no web page sends the browser to the demo pages, and endless
+// script dialogs can be stopped.
 
+#include "global/demoaddress.h"
 #include "support/httpserver.h"
 #include "support/recorder.h"
 #include "support/webtest.h"
@@ -158,4 +160,73 @@ TEST_F(PageLimitsTest, ABlankWindowThePageWritesIntoOpensAsAPopupOfItsOwn) {
     view.close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return popup.isNull(); }, 5000))
         << "the pop-up closes with its window";
+}
+
+// The demo pages are the program's own: a web page reaches them by no kind of
+// navigation, while the user's loads, history and the demo's own links and
+// forms still go there.
+TEST_F(PageLimitsTest, AWebPageCannotSendTheBrowserToTheDemoPages) {
+    const QString demo = DemoAddress("classified", "classified.html");
+    server.addPage("/web.html", "<title>web</title><form><input name=own></form>");
+    server.addPage("/refresh.html", "<title>web</title><meta http-equiv=refresh content=\"0; url=" +
+                                        demo.toUtf8() + "\">");
+    server.addRedirect("/to-demo", demo);
+    struct Attack {
+        const char *name;
+        QString page;
+        QString script; // run once the page has loaded; empty: the page goes by itself
+    };
+    const Attack attacks[] = {
+        {"location", "/web.html", QStringLiteral("location = '%1'").arg(demo)},
+        {"link", "/web.html",
+         QStringLiteral("const a = document.createElement('a'); a.href = '%1';"
+                        " document.body.append(a); a.click()")
+             .arg(demo)},
+        {"form", "/web.html",
+         QStringLiteral("document.forms[0].action = '%1'; document.forms[0].submit()").arg(demo)},
+        {"frame", "/web.html",
+         QStringLiteral("const f = document.createElement('iframe'); f.src = '%1';"
+                        " document.body.append(f)")
+             .arg(demo)},
+        {"meta refresh", "/refresh.html", QString()},
+        {"server redirect", "/to-demo", QString()},
+    };
+    for (const Attack &attack : attacks) {
+        SCOPED_TRACE(attack.name);
+        QSignalSpy refused(&browser, &Browser::loadRefused);
+        if (attack.script.isEmpty()) {
+            browser.Navigate(server.url(attack.page));
+        } else {
+            ASSERT_TRUE(loadAndWait(browser, QUrl(server.url(attack.page))));
+            inPage(attack.script);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !refused.isEmpty(); }, 10000));
+        const QString reason = refused.first().first().toString();
+        EXPECT_TRUE(reason.startsWith("Cannot open '" + demo) &&
+                    reason.endsWith("': a web page may not open the demo pages"))
+            << reason.toStdString();
+        settle();
+        EXPECT_FALSE(browser.LocationURL().startsWith(DemoScheme))
+            << browser.LocationURL().toStdString();
+        if (!attack.script.isEmpty()) {
+            EXPECT_EQ(inPage("document.title").toString(), "web");
+        }
+        EXPECT_TRUE(
+            inPage("[...document.querySelectorAll('iframe')]"
+                   ".every(f => f.contentDocument && f.contentDocument.URL == 'about:blank')")
+                .toBool())
+            << "a frame stays empty";
+    }
+
+    const QString directory = DemoAddress("directory", "directory.html");
+    const QString login = DemoAddress("directory", "login.html");
+    ASSERT_TRUE(loadAndWait(browser, QUrl(directory)));
+    EXPECT_EQ(browser.LocationURL(), directory);
+    ASSERT_TRUE(loadAndWait(browser, [&] { inPage("document.querySelector('a').click()"); }));
+    EXPECT_EQ(browser.LocationURL(), login) << "the demo's own link";
+    ASSERT_TRUE(loadAndWait(browser, [&] { inPage("document.forms[0].submit()"); }));
+    EXPECT_TRUE(browser.LocationURL().startsWith(directory)) << "the demo's own form";
+    ASSERT_TRUE(loadAndWait(browser, QUrl(server.url("/web.html"))));
+    ASSERT_TRUE(loadAndWait(browser, [&] { browser.GoBack(); }));
+    EXPECT_TRUE(browser.LocationURL().startsWith(directory)) << "back to a demo page";
 }
