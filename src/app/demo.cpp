@@ -149,7 +149,8 @@ bool SeedDemo() {
     SaveSites();
     SaveProfiles();
     QDir().mkpath("log");
-    CreateLog(LogPath(DemoProfileName));
+    if (const FileOutcome log = CreateLog(LogPath(DemoProfileName)); !log.ok)
+        Report(ReportKind::Error, QStringLiteral("Cannot save log data. ") + log.error);
     Sites.clear();
     Profiles.clear();
     if (counter.failures > 0)

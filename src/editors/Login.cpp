@@ -1,19 +1,13 @@
 #include "editors/Login.h"
 
-#include "editors/mainlock.h"
 #include "editors/typinglimit.h"
 #include "global/global.h"
 #include "global/records.h"
 #include "global/report.h"
-#include "main/forms.h"
-#include "main/main.h"
 #include "page/formfiller.h"
 #include "ui/application.h"
 #include "ui_Login.h"
 #include "web/browser.h"
-#include "web/browserpane.h"
-
-#include <QPointer>
 
 TForm7::TForm7(QWidget *parent) : QDialog(parent), ui(new Ui::TForm7) {
     ui->setupUi(this);
@@ -32,18 +26,9 @@ TForm7::~TForm7() {
     delete ui;
 }
 
-void TForm7::showEvent(QShowEvent *event) {
-    SetMainWindowEnabled(false);
-    QDialog::showEvent(event);
-}
-
-void TForm7::done(int result) {
-    QDialog::done(result);
-    SetMainWindowEnabled(true);
-}
-
-void TForm7::Ask(const TStringsite &site) {
+void TForm7::Ask(const TStringsite &site, Browser *browser) {
     site_ = site;
+    browser_ = browser;
     ui->Edit1->setText(site.username);
     ui->Edit2->setText(site.password);
     show();
@@ -58,8 +43,8 @@ void TForm7::Button3Click() {
 // and nothing is kept. When the page cannot be read the values are not kept
 // and the dialog stays open.
 void TForm7::Button1Click() {
-    Browser *browser = Form1 ? Form1->browserPane()->browser() : nullptr;
-    if (!browser || browser->LocationURL() != site_.loginurl) {
+    Browser *browser = browser_;
+    if (!browser || !IsLoginPageOf(site_, browser->LocationURL())) {
         refuseMovedPage();
         return;
     }
@@ -75,7 +60,7 @@ void TForm7::Button1Click() {
                 self->storeAndClose();
                 return;
             }
-            if (browser->LocationURL() != self->site_.loginurl) {
+            if (!IsLoginPageOf(self->site_, browser->LocationURL())) {
                 self->refuseMovedPage();
                 return;
             }
@@ -103,7 +88,6 @@ void TForm7::refuseMovedPage() {
 }
 
 void TForm7::storeAndClose() {
-    if (Form1)
-        Form1->StoreLogin(site_, ui->Edit1->text(), ui->Edit2->text());
+    emit loginTyped(site_, ui->Edit1->text(), ui->Edit2->text());
     accept();
 }

@@ -1,34 +1,29 @@
 #include "editors/Profile.h"
 
 #include "editors/Site.h"
-#include "editors/mainlock.h"
+#include "editors/editorforms.h"
 #include "editors/typinglimit.h"
-#include "global/codepage.h"
 #include "global/global.h"
 #include "global/inifile.h"
 #include "global/recordfields.h"
 #include "global/report.h"
-#include "main/forms.h"
-#include "main/main.h"
+#include "global/storedtext.h"
 #include "ui_Profile.h"
 
 #include <QEvent>
 #include <QHash>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QTabBar>
 #include <algorithm>
 
 namespace {
 
-const QString AddCaption = QStringLiteral("Add Profile");
-const QString EditCaption = QStringLiteral("Edit Profile");
-
 // The fields whose boxes read "http://" when the editor is emptied.
 QString TStringprofile::*const AddressFields[] = {&TStringprofile::url, &TStringprofile::padurl,
                                                   &TStringprofile::backlink};
 
-constexpr int StoredNameWidth = StoredWidth<&TProfileFileRecord::profilename>;
 constexpr int AdditionalMemoWidth = StoredWidth<&TProfileFileRecord::optional4>;
 
 QString BoxText(const QWidget *box) {
@@ -212,21 +207,12 @@ void TForm6::ShowNameTab() {
 }
 
 bool TForm6::NameIsUsable(const QString &name) {
-    if (name.size() > StoredNameWidth) {
-        Report(ReportKind::Error, QStringLiteral("Profile name is too long: at most %1 "
-                                                 "characters are kept.")
-                                      .arg(StoredNameWidth));
-        ShowNameTab();
-        return false;
-    }
-    if (!IsUsableLogName(name)) {
-        Report(ReportKind::Error,
-               QStringLiteral("Profile name cannot be \".\" or \"..\" or contain \"/\", \"\\\" or "
-                              "control characters, because it also names the profile's log file."));
-        ShowNameTab();
-        return false;
-    }
-    return true;
+    const QString problem = ProfileNameProblem(name);
+    if (problem.isEmpty())
+        return true;
+    Report(ReportKind::Error, problem);
+    ShowNameTab();
+    return false;
 }
 
 void TForm6::ShowBox(QWidget *box) {
@@ -236,15 +222,29 @@ void TForm6::ShowBox(QWidget *box) {
     box->setFocus();
 }
 
-// A character the code page cannot hold would come back as "?" at the next
-// start; in the name it would also give two profiles one log.
-bool TForm6::FitsCodePage() {
+void TForm6::ShowBoxOf(QString TStringprofile::*field) {
+    if (field == &TStringprofile::profilename) {
+        ShowNameTab();
+        return;
+    }
+    for (const auto &[each, box] : FieldBoxes(this))
+        if (each->text() == field)
+            ShowBox(box);
+}
+
+// A text the profiles file would not give back whole is refused, naming the
+// box: a character the code page turns into "?" would in the name also give
+// two profiles one log.
+bool TForm6::FitsDataFile(const TStringprofile &profile) {
+    const TStringprofile kept = AsStored(profile);
     for (const auto &[field, box] : FieldBoxes(this)) {
-        const std::optional<char32_t> character = FirstUnencodable(BoxText(box));
-        if (!character)
+        const QString TStringprofile::*member = field->text();
+        const std::optional<QString> why =
+            WhyNotKept(CaptionOf(this, box), profile.*member, kept.*member, field->width);
+        if (!why)
             continue;
-        Report(ReportKind::Error, CannotHoldText(CaptionOf(this, box), *character));
-        ShowBox(box);
+        Report(ReportKind::Error, *why + u'.');
+        ShowBoxOf(field->text());
         return false;
     }
     return true;
@@ -256,50 +256,28 @@ void TForm6::Button1Click() {
         ShowNameTab();
         return;
     }
-    if (!FitsCodePage())
-        return;
     const TStringprofile profile = ProfileFromBoxes();
-    if (windowTitle() == AddCaption) {
-        if (!NameIsUsable(profile.profilename) || !AddProfile(profile))
-            return;
-    } else if (windowTitle() == EditCaption) {
-        if (!ReplaceProfile(profile))
-            return;
-    }
-    accept();
+    if (mode_ == EditMode::Add && !NameIsUsable(profile.profilename))
+        return;
+    if (FitsDataFile(profile))
+        emit saveRequested(mode_, profile);
 }
 
-bool TForm6::AddProfile(const TStringprofile &profile) {
-    if (ProfileExists(profile.profilename)) {
-        Report(ReportKind::Error, QStringLiteral("Profile Name Already Exists"));
-        ShowNameTab();
-        return false;
-    }
-    Profiles.append(profile);
-    Form1->AddProfileEntry(profile.profilename);
-    CreateLog(LogPath(profile.profilename));
-    Form1->ComboBox2Change();
-    return true;
+void TForm6::Refuse(const ProfileChange &change) {
+    Report(change.kind, change.message);
+    if (change.field)
+        ShowBoxOf(change.field);
 }
 
-bool TForm6::ReplaceProfile(const TStringprofile &profile) {
-    const int index = Form1->SelectedProfile();
-    if (index < 0 || index >= Profiles.size()) {
-        Report(ReportKind::Warning, QStringLiteral("Please Select Item"));
-        return false;
+void TForm6::Load(EditMode mode, const TStringprofile &profile) {
+    mode_ = mode;
+    if (mode == EditMode::Add) {
+        ClearBoxes();
+        setWindowTitle(QStringLiteral("Add Profile"));
+    } else {
+        ShowProfile(profile);
+        setWindowTitle(QStringLiteral("Edit Profile"));
     }
-    if (profile.profilename != Profiles[index].profilename) {
-        if (ProfileExists(profile.profilename)) {
-            Report(ReportKind::Error, QStringLiteral("Profile name Already Exists"));
-            ShowNameTab();
-            return false;
-        }
-        if (!NameIsUsable(profile.profilename))
-            return false;
-    }
-    Profiles[index] = profile;
-    Form1->RenameProfileEntry(index, profile.profilename);
-    return true;
 }
 
 void TForm6::Button2Click() {
@@ -307,14 +285,13 @@ void TForm6::Button2Click() {
 }
 
 void TForm6::showEvent(QShowEvent *event) {
-    SetMainWindowEnabled(false);
     FitTabsToWidth();
     QDialog::showEvent(event);
+    SetNameEditable(mode_ == EditMode::Add);
 }
 
 void TForm6::done(int result) {
     QDialog::done(result);
-    SetMainWindowEnabled(true);
     WriteDisplayNames();
 }
 

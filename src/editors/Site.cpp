@@ -1,17 +1,15 @@
 #include "editors/Site.h"
 
-#include "editors/mainlock.h"
+#include "editors/editorforms.h"
 #include "editors/parser.h"
 #include "editors/typinglimit.h"
 #include "editors/unit9.h"
-#include "global/codepage.h"
 #include "global/global.h"
 #include "global/inifile.h"
 #include "global/recordfields.h"
 #include "global/report.h"
+#include "global/storedtext.h"
 #include "global/suggestions.h"
-#include "main/forms.h"
-#include "main/main.h"
 #include "page/sitedefinition.h"
 #include "ui_Site.h"
 
@@ -29,9 +27,6 @@
 #include <string_view>
 
 namespace {
-
-const QString AddCaption = QStringLiteral("Add Site");
-const QString EditCaption = QStringLiteral("Edit Site");
 
 struct TokenItem {
     const char *component;
@@ -364,38 +359,28 @@ bool TForm5::InputIsComplete() {
     return true;
 }
 
-// The sites data file keeps fixed widths; a longer text would be cut on the
-// next save, so such a site is refused instead.
-bool TForm5::FitsStoredRecord(const TStringsite &site) {
+// A text the sites file would not give back whole (cut, or a character the
+// code page turns into "?", which would also part the site from its log
+// lines) is refused, naming the box.
+bool TForm5::FitsDataFile(const TStringsite &site) {
+    const TStringsite kept = AsStored(site);
     for (const BoxWidth &limit : BoxWidths) {
-        const int length = StoredLength(site.*limit.field);
-        if (length <= limit.width)
+        const std::optional<QString> why = WhyNotKept(
+            QString::fromLatin1(limit.what), site.*limit.field, kept.*limit.field, limit.width);
+        if (!why)
             continue;
-        Report(ReportKind::Error, QStringLiteral("%1 is too long to be stored: %2 characters, "
-                                                 "at most %3 are kept. Please shorten it.")
-                                      .arg(limit.what)
-                                      .arg(length)
-                                      .arg(limit.width));
-        if (auto *box = findChild<QWidget *>(limit.box); box && box->isEnabled())
-            box->setFocus();
+        Report(ReportKind::Error, *why + u'.');
+        FocusBoxOf(limit.field);
         return false;
     }
     return true;
 }
 
-// A character the code page cannot hold would come back as "?" at the next
-// start (and a changed domain would part the site from its log lines).
-bool TForm5::FitsCodePage(const TStringsite &site) {
-    for (const BoxWidth &limit : BoxWidths) {
-        const std::optional<char32_t> character = FirstUnencodable(site.*limit.field);
-        if (!character)
-            continue;
-        Report(ReportKind::Error, CannotHoldText(QString::fromLatin1(limit.what), *character));
-        if (auto *box = findChild<QWidget *>(limit.box); box && box->isEnabled())
-            box->setFocus();
-        return false;
-    }
-    return true;
+void TForm5::FocusBoxOf(QString TStringsite::*field) {
+    for (const BoxWidth &limit : BoxWidths)
+        if (limit.field == field)
+            if (auto *box = findChild<QWidget *>(limit.box); box && box->isEnabled())
+                box->setFocus();
 }
 
 bool TForm5::ReadPeriod(qint32 &period) {
@@ -438,58 +423,18 @@ void TForm5::Button1Click() {
     if (!ReadPeriod(period))
         return;
     const TStringsite site = SiteFromBoxes(period);
-    if (!FitsStoredRecord(site) || !FitsCodePage(site))
-        return;
-    if (windowTitle() == AddCaption) {
-        if (!AddSite(site))
-            return;
-    } else if (windowTitle() == EditCaption) {
-        if (!ReplaceSite(site))
-            return;
-    }
-    accept();
+    if (FitsDataFile(site))
+        emit saveRequested(mode_, site);
 }
 
-bool TForm5::AddSite(const TStringsite &site) {
-    if (DomainExists(site.url)) {
-        Report(ReportKind::Error, QStringLiteral("URL Already Exists"));
-        ui->Edit2->setFocus();
-        return false;
-    }
-    Sites.append(site);
-    for (const QString &profile : Form1->ProfileNames())
-        AppendToLog(LogPath(profile), site.url);
-    if (Form1->ShownCategory() == site.category) {
-        CategoryView.append(qint32(Sites.size() - 1));
-        Form1->AppendSiteRow(site.name);
-    }
-    return true;
-}
-
-bool TForm5::ReplaceSite(TStringsite site) {
-    const int row = Form1->SelectedRow();
-    const int index = Form1->SelectedSite();
-    if (index < 0 || index >= Sites.size()) {
-        Report(ReportKind::Warning, QStringLiteral("Please Select Item"));
-        return false;
-    }
-    site.submitted = Sites[index].submitted;
-    if (GetDomain(site.url) != GetDomain(Sites[index].url) && DomainExists(site.url)) {
-        Report(ReportKind::Error, QStringLiteral("URL Already Exists"));
-        ui->Edit2->setFocus();
-        return false;
-    }
-    Sites[index] = site;
-    if (Form1->ShownCategory() == site.category) {
-        Form1->RenameSiteRow(row, site.name);
-        return true;
-    }
-    ShrinkCategoryView(row, ShrinkMode::Edit);
-    Form1->RemoveSiteRow(row);
-    return true;
+void TForm5::Refuse(const SiteChange &change) {
+    Report(change.kind, change.message);
+    if (change.field)
+        FocusBoxOf(change.field);
 }
 
 void TForm5::LoadForAdd(int category) {
+    mode_ = EditMode::Add;
     setWindowTitle(QStringLiteral("Add Site"));
     suggested_.clear();
     ui->Edit1->clear();
@@ -502,6 +447,7 @@ void TForm5::LoadForAdd(int category) {
 }
 
 void TForm5::LoadForEdit(const TStringsite &site) {
+    mode_ = EditMode::Edit;
     setWindowTitle(QStringLiteral("Edit Site"));
     suggested_.clear();
     ui->Edit1->setText(site.name);
@@ -564,16 +510,6 @@ void TForm5::TakeLogin(const QString &loginurl, const QString &userfield,
 void TForm5::SetFieldLists(const QString &fields, const QString &values) {
     ui->Memo1->setPlainText(fields);
     ui->Memo2->setPlainText(values);
-}
-
-void TForm5::showEvent(QShowEvent *event) {
-    SetMainWindowEnabled(false);
-    QDialog::showEvent(event);
-}
-
-void TForm5::done(int result) {
-    QDialog::done(result);
-    SetMainWindowEnabled(true);
 }
 
 bool TForm5::eventFilter(QObject *watched, QEvent *event) {

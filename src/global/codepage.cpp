@@ -284,13 +284,6 @@ std::optional<char32_t> FirstUnencodable(QStringView text) {
     return std::nullopt;
 }
 
-QString CannotHoldText(const QString &what, char32_t character) {
-    const QString code = QString::number(uint(character), 16).toUpper().rightJustified(4, u'0');
-    return QStringLiteral("%1 holds \"%2\" (U+%3), a character the code page %4 of the data "
-                          "files cannot store.")
-        .arg(what, QString::fromUcs4(&character, 1), code, CodePageName());
-}
-
 bool EqualsInCodePage(QStringView text, QByteArrayView bytes) {
     return Current()->equals(text, bytes);
 }

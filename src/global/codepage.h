@@ -28,8 +28,6 @@ void AppendInCodePage(QByteArray &out, QStringView text);
 // The first character of text the code page cannot hold (it would come back
 // as something else); nullopt when it holds all of them.
 std::optional<char32_t> FirstUnencodable(QStringView text);
-// The message for such a character in the field `what`.
-QString CannotHoldText(const QString &what, char32_t character);
 
 // True when bytes decode to exactly text.
 bool EqualsInCodePage(QStringView text, QByteArrayView bytes);

@@ -129,33 +129,51 @@ template <typename Entry> struct ReadTable {
     QList<Entry> table;
 };
 
-template <typename Entry> using PendingRead = std::future<ReadTable<Entry>>;
+// A data file read on another thread, waiting for the load of that same file:
+// keyed by its full path, so that a load in another working folder reads its
+// own file.
+template <typename Entry> class ReadAhead {
+public:
+    using Load = FileOutcome (*)(const QString &, QList<Entry> &);
 
-PendingRead<TStringsite> PendingSites;
-PendingRead<TStringprofile> PendingProfiles;
+    void start(const QString &path, Load load) {
+        path_ = QFileInfo(path).absoluteFilePath();
+        read_ = {};
+        if (!QFileInfo::exists(path))
+            return;
+        read_ = std::async(std::launch::async, [path = path_, load] {
+            ReadTable<Entry> read;
+            read.outcome = load(path, read.table);
+            return read;
+        });
+    }
 
-template <typename Entry>
-PendingRead<Entry> StartReading(const QString &path,
-                                FileOutcome (*load)(const QString &, QList<Entry> &)) {
-    if (!QFileInfo::exists(path))
-        return {};
-    return std::async(std::launch::async, [path, load] {
-        ReadTable<Entry> read;
-        read.outcome = load(path, read.table);
-        return read;
-    });
-}
+    // The read of `path`, when one was started for it; a read of another
+    // file is dropped.
+    std::optional<ReadTable<Entry>> take(const QString &path) {
+        if (!read_.valid())
+            return std::nullopt;
+        std::future<ReadTable<Entry>> read = std::move(read_);
+        if (path_ != QFileInfo(path).absoluteFilePath())
+            return std::nullopt;
+        return read.get();
+    }
+
+private:
+    QString path_;
+    std::future<ReadTable<Entry>> read_;
+};
+
+ReadAhead<TStringsite> SitesReadAhead;
+ReadAhead<TStringprofile> ProfilesReadAhead;
 
 // A missing data file is created empty (owner-only), then read as usual.
 template <typename Entry>
-FileOutcome LoadOrCreate(const QString &path, QList<Entry> &table, PendingRead<Entry> &pending,
+FileOutcome LoadOrCreate(const QString &path, QList<Entry> &table, ReadAhead<Entry> &ahead,
                          FileOutcome (*load)(const QString &, QList<Entry> &)) {
-    if (pending.valid()) {
-        ReadTable<Entry> read = pending.get();
-        if (read.outcome.ok) {
-            table = std::move(read.table);
-            return read.outcome;
-        }
+    if (std::optional<ReadTable<Entry>> read = ahead.take(path); read && read->outcome.ok) {
+        table = std::move(read->table);
+        return read->outcome;
     }
     if (!QFileInfo::exists(path)) {
         const FileOutcome created = SaveFileAtomically(path, QByteArray());
@@ -168,18 +186,18 @@ FileOutcome LoadOrCreate(const QString &path, QList<Entry> &table, PendingRead<E
 } // namespace
 
 void PreloadDataFiles() {
-    PendingSites = StartReading<TStringsite>(SitesFileName, LoadSitesFile);
-    PendingProfiles = StartReading<TStringprofile>(ProfilesFileName, LoadProfilesFile);
+    SitesReadAhead.start(SitesFileName, LoadSitesFile);
+    ProfilesReadAhead.start(ProfilesFileName, LoadProfilesFile);
 }
 
 void LoadSites() {
-    const FileOutcome outcome = LoadOrCreate(SitesFileName, Sites, PendingSites, LoadSitesFile);
+    const FileOutcome outcome = LoadOrCreate(SitesFileName, Sites, SitesReadAhead, LoadSitesFile);
     ReportOutcome(outcome, ReportKind::Plain, "Cannot Load Sites Data ");
 }
 
 void LoadProfiles() {
     const FileOutcome outcome =
-        LoadOrCreate(ProfilesFileName, Profiles, PendingProfiles, LoadProfilesFile);
+        LoadOrCreate(ProfilesFileName, Profiles, ProfilesReadAhead, LoadProfilesFile);
     ReportOutcome(outcome, ReportKind::Plain, "Cannot Load Profile Data ");
 }
 
@@ -191,4 +209,73 @@ void SaveSites() {
 void SaveProfiles() {
     ReportOutcome(SaveProfilesFile(ProfilesFileName, Profiles), ReportKind::Error,
                   "Cannot save profiles data. ");
+}
+
+namespace {
+
+// What backing up and restoring need to know of a data file.
+template <typename Entry> struct TableFile {
+    const char *name;
+    QString what; // "sites data"
+    qint64 recordSize;
+    QList<Entry> &table;
+    FileOutcome (*load)(const QString &, QList<Entry> &);
+    FileOutcome (*save)(const QString &, const QList<Entry> &);
+};
+
+TableFile<TStringsite> SitesTable() {
+    return {SitesFileName,           QStringLiteral("sites data"),
+            sizeof(TSiteFileRecord), Sites,
+            LoadSitesFile,           SaveSitesFile};
+}
+
+TableFile<TStringprofile> ProfilesTable() {
+    return {ProfilesFileName,           QStringLiteral("profiles data"),
+            sizeof(TProfileFileRecord), Profiles,
+            LoadProfilesFile,           SaveProfilesFile};
+}
+
+// A data file is a whole number of fixed records with no header.
+template <typename Entry>
+std::optional<QString> PartialRecords(const TableFile<Entry> &file, const QString &path) {
+    const qint64 size = QFileInfo(path).size();
+    if (size % file.recordSize == 0)
+        return std::nullopt;
+    return QStringLiteral("\"%1\" is not a %2 file: its size (%3 bytes) is not a whole number "
+                          "of %4-byte records. Nothing was restored.")
+        .arg(QFileInfo(path).fileName(), file.what)
+        .arg(size)
+        .arg(file.recordSize);
+}
+
+template <typename Entry> FileOutcome BackUp(const TableFile<Entry> &file, const QString &path) {
+    const FileOutcome outcome = file.save(path, file.table);
+    if (outcome.ok)
+        return outcome;
+    return FileOutcome::Failure(QStringLiteral("Cannot back up %1. ").arg(file.what) +
+                                outcome.error);
+}
+
+template <typename Entry> FileOutcome Restore(const TableFile<Entry> &file, const QString &path) {
+    if (const std::optional<QString> partial = PartialRecords(file, path))
+        return FileOutcome::Failure(*partial);
+    QList<Entry> restored;
+    FileOutcome outcome = file.load(path, restored);
+    if (outcome.ok)
+        outcome = file.save(file.name, restored);
+    if (!outcome.ok)
+        return FileOutcome::Failure(QStringLiteral("Cannot restore %1. ").arg(file.what) +
+                                    outcome.error);
+    file.table = std::move(restored);
+    return outcome;
+}
+
+} // namespace
+
+FileOutcome BackUpDataFile(DataFile file, const QString &path) {
+    return file == DataFile::Sites ? BackUp(SitesTable(), path) : BackUp(ProfilesTable(), path);
+}
+
+FileOutcome RestoreDataFile(DataFile file, const QString &path) {
+    return file == DataFile::Sites ? Restore(SitesTable(), path) : Restore(ProfilesTable(), path);
 }

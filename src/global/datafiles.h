@@ -20,3 +20,14 @@ FileOutcome LoadSitesFrom(QFileDevice &file, QList<TStringsite> &table);
 // Replaces the file atomically; a failed save leaves the old file whole.
 FileOutcome SaveSitesFile(const QString &path, const QList<TStringsite> &table);
 FileOutcome SaveProfilesFile(const QString &path, const QList<TStringprofile> &table);
+
+// The working folder's two data files, for the user's own copies of them.
+enum class DataFile { Sites, Profiles };
+
+// Writes the table (with its unsaved changes) to a file the user picked.
+// On failure the outcome's error is the message for the user.
+FileOutcome BackUpDataFile(DataFile file, const QString &path);
+// Replaces the table and its data file with a copy; a file that is not a
+// whole number of records, cannot be read, or cannot replace the data file
+// changes nothing. On failure the outcome's error is the message for the user.
+FileOutcome RestoreDataFile(DataFile file, const QString &path);

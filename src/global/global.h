@@ -3,6 +3,7 @@
 // The data layer: tables, data files, submission logs, field lists and
 // variables. Qt6::Core only; failures are reported through Reporter.
 
+#include "global/fileio.h"
 #include "global/types.h"
 
 #include <QString>
@@ -24,11 +25,12 @@ public:
 };
 
 void ShowCategory(int category, SiteListControl &list);
-void DeleteSite(int index);
-void DeleteProfile(int index);
 enum class ShrinkMode { Delete, Edit };
 void ShrinkCategoryView(int row, ShrinkMode mode);
 bool ProfileExists(const QString &name);
+// Whether the page at `address` is the site's login page, the only page its
+// login data goes into.
+bool IsLoginPageOf(const TStringsite &site, const QString &address);
 
 // ---- data files ------------------------------------------------------------
 
@@ -54,11 +56,16 @@ QString LogPath(const QString &profile);
 // path separator or control character.
 bool IsUsableLogName(const QString &profile);
 
-void CreateLog(const QString &basePath);
+// Writing and reading the whole log; a failure is reported.
 void WriteLog(const QString &basePath);
 void ReadLog(const QString &basePath);
-void RemoveFromLog(const QString &basePath, const QString &url);
-void AppendToLog(const QString &basePath, const QString &url);
+// Line edits, which say what failed instead of reporting it: a new log with
+// a "never" line for every site; the log without the url's line (padded to
+// one line per site); the log with a "never" line for the url at its end.
+// The last two leave a missing log missing.
+FileOutcome CreateLog(const QString &basePath);
+FileOutcome RemoveFromLog(const QString &basePath, const QString &url);
+FileOutcome AppendToLog(const QString &basePath, const QString &url);
 
 // ---- field lists and variables ---------------------------------------------
 

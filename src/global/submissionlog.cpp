@@ -202,8 +202,8 @@ FileOutcome AppendLine(const QString &basePath, const QString &url) {
 
 } // namespace
 
-void CreateLog(const QString &basePath) {
-    ReportSaveLog(WriteLogLines(basePath, [](const TStringsite &) { return QByteArray("0"); }));
+FileOutcome CreateLog(const QString &basePath) {
+    return WriteLogLines(basePath, [](const TStringsite &) { return QByteArray("0"); });
 }
 
 void WriteLog(const QString &basePath) {
@@ -215,12 +215,10 @@ void ReadLog(const QString &basePath) {
     ReportLoadLog(ReadLogInto(basePath));
 }
 
-void RemoveFromLog(const QString &basePath, const QString &url) {
-    const FileOutcome outcome = RemoveLine(basePath, url);
-    if (!outcome.ok)
-        Report(ReportKind::Plain, outcome.error);
+FileOutcome RemoveFromLog(const QString &basePath, const QString &url) {
+    return RemoveLine(basePath, url);
 }
 
-void AppendToLog(const QString &basePath, const QString &url) {
-    ReportSaveLog(AppendLine(basePath, url));
+FileOutcome AppendToLog(const QString &basePath, const QString &url) {
+    return AppendLine(basePath, url);
 }

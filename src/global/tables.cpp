@@ -29,16 +29,6 @@ void ShowCategory(int category, SiteListControl &list) {
     list.endUpdate();
 }
 
-void DeleteSite(int index) {
-    if (index >= 0 && index < Sites.size())
-        Sites.removeAt(index);
-}
-
-void DeleteProfile(int index) {
-    if (index >= 0 && index < Profiles.size())
-        Profiles.removeAt(index);
-}
-
 void ShrinkCategoryView(int row, ShrinkMode mode) {
     if (row < 0 || row >= CategoryView.size())
         return;
@@ -53,4 +43,8 @@ bool ProfileExists(const QString &name) {
         if (profile.profilename == name)
             return true;
     return false;
+}
+
+bool IsLoginPageOf(const TStringsite &site, const QString &address) {
+    return address == site.loginurl;
 }

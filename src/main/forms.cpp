@@ -12,12 +12,7 @@
 #include <QTimer>
 
 TForm1 *Form1 = nullptr;
-TForm2 *Form2 = nullptr;
 TForm3 *Form3 = nullptr;
-TForm5 *Form5 = nullptr;
-TForm6 *Form6 = nullptr;
-TForm7 *Form7 = nullptr;
-TForm9 *Form9 = nullptr;
 
 namespace {
 template <typename Form> void Destroy(Form *&form) {
@@ -55,6 +50,7 @@ void CreateForms() {
     Form6 = new TForm6(Form1);
     Form7 = new TForm7(Form1);
     Form9 = new TForm9(Form1);
+    Form1->AttachEditors();
     // The Form Parser lists as the main window's "Fill choices" says.
     Form1->ApplyFillChoices();
 }

@@ -12,6 +12,7 @@
 #include "main/About.h"
 #include "main/forms.h"
 #include "main/sitelist.h"
+#include "main/windowlock.h"
 #include "page/pagedocument.h"
 #include "ui/opener.h"
 #include "ui/pictures.h"
@@ -107,6 +108,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1) {
     ui->setupUi(this);
     setObjectName("Form1");
     siteList_ = std::make_unique<ListBoxSites>(ui->ListBox1);
+    lock_ = new WindowLock(this);
     ui->ListBox1->setItemDelegate(new SiteRowDelegate(ui->ListBox1));
     ui->ComboBox2->installEventFilter(new NoTypeAhead(ui->ComboBox2));
     ui->Edit3->installEventFilter(new LongestDateRoom(ui->Edit3));

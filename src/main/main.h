@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/editmode.h"
 #include "global/types.h"
 
 #include <QMainWindow>
@@ -14,6 +15,9 @@ class TForm1;
 class Browser;
 class BrowserPane;
 class SiteListControl;
+class WindowLock;
+enum class DataFile;
+enum class RowChange;
 enum class WriteScope;
 struct FieldFocus;
 
@@ -47,19 +51,9 @@ public:
     // choices" box says.
     void ApplyFillChoices();
 
-    // The profile box's entries, in order (one per profile).
-    QStringList ProfileNames() const;
-    // The category box's choice.
-    int ShownCategory() const;
-    // The site list's rows, kept in step with CategoryView by the callers.
-    void AppendSiteRow(const QString &name);
-    void RenameSiteRow(int row, const QString &name);
-    void RemoveSiteRow(int row);
-    // The profile box: a new entry, selected without the change handling.
-    void AddProfileEntry(const QString &name);
-    void RenameProfileEntry(int index, const QString &name);
-    // The profile box rebuilt from Profiles, keeping the selected position.
-    void ReloadProfileBox();
+    // Connects the editors, made after this window: it locks itself while
+    // one is open and applies what they hand back.
+    void AttachEditors();
 
     void ShowSiteInfo(int row);
     void ClearSiteInfo();
@@ -87,9 +81,6 @@ public:
     void BitBtn8Click(); // move selection down
     void ListBox1DblClick();
     void DocumentComplete(bool topLevel); // automation before the pane's status
-    // Keeps login data typed for a site in its record (found by its
-    // addresses and field names), and in the site the current page was opened for.
-    void StoreLogin(const TStringsite &site, const QString &username, const QString &password);
 
     // Site and profile commands (main_commands.cpp).
     void Button4Click();  // profile Add
@@ -115,6 +106,26 @@ private:
     void FillProfileBox();
     void SaveSettings();
 
+    // The profile box's entries, in order (one per profile).
+    QStringList ProfileNames() const;
+    // The category box's choice.
+    int ShownCategory() const;
+    // The site list's rows, kept in step with CategoryView by the data layer.
+    void AppendSiteRow(const QString &name);
+    void RenameSiteRow(int row, const QString &name);
+    void RemoveSiteRow(int row);
+    // The profile box: a new entry, selected without the change handling.
+    void AddProfileEntry(const QString &name);
+    void RenameProfileEntry(int index, const QString &name);
+    // The profile box rebuilt from Profiles, keeping the selected position.
+    void ReloadProfileBox();
+    // What the editors hand back, applied through the data layer.
+    void ApplySite(EditMode mode, const TStringsite &site);
+    void ApplyProfile(EditMode mode, const TStringprofile &profile);
+    void ShowRowChange(int row, RowChange change, const QString &name);
+    void BackUp(DataFile file);
+    void Restore(DataFile file);
+
     // Submission workflow helpers (main_workflow.cpp).
     Browser &browser() const;
     void SetWorkflowKeys();
@@ -125,8 +136,12 @@ private:
     void FillFromProfile(WriteScope scope);
     void FillLoginInfo(WriteScope scope, bool automatic);
     void RunAutomation(WriteScope scope);
+    // Keeps login data typed for a site in its record (found by its
+    // addresses and field names), and in the site the current page was opened for.
+    void StoreLogin(const TStringsite &site, const QString &username, const QString &password);
 
     std::unique_ptr<SiteListControl> siteList_;
+    WindowLock *lock_;
     // The site shown when the current page's load started: every fill works
     // for it, whatever the list has become since.
     std::optional<TStringsite> shownSite_;

@@ -1,16 +1,17 @@
 #include "main/main.h"
 
+#include "editors/Login.h"
 #include "editors/Profile.h"
 #include "editors/Site.h"
+#include "global/changes.h"
 #include "global/datafiles.h"
 #include "global/global.h"
-#include "global/records.h"
 #include "global/report.h"
 #include "main/forms.h"
+#include "main/windowlock.h"
 #include "ui_main.h"
 
 #include <QDialog>
-#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScreen>
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr qint64 SiteRecordSize = sizeof(TSiteFileRecord);
-constexpr qint64 ProfileRecordSize = sizeof(TProfileFileRecord);
 constexpr int SavePauseMs = 1000;
 
 // The small fixed dialogs of "Back Up" and "Restore": two buttons, one under
@@ -67,85 +66,43 @@ void ShowCentredOver(QDialog *dialog, QWidget *owner) {
     dialog->open();
 }
 
-// A data file is a whole number of fixed records with no header.
-bool HoldsWholeRecords(const QString &path, qint64 recordSize, const QString &what) {
-    const qint64 size = QFileInfo(path).size();
-    if (size % recordSize == 0)
-        return true;
-    Report(ReportKind::Error,
-           QStringLiteral("\"%1\" is not a %2 file: its size (%3 bytes) is not a whole number "
-                          "of %4-byte records. Nothing was restored.")
-               .arg(QFileInfo(path).fileName(), what)
-               .arg(size)
-               .arg(recordSize));
-    return false;
-}
-
 // A name picked without an ending gets the file type's own, so that Restore's
 // filter shows the backup.
 QString WithEnding(const QString &path, const QString &ending) {
     return path.isEmpty() || !QFileInfo(path).suffix().isEmpty() ? path : path + ending;
 }
 
-void BackUpSites() {
-    const QString path =
-        WithEnding(CurrentReporter().pickFile(FilePick::Save, QStringLiteral("Back Up Sites Data"),
-                                              QStringLiteral("Sites data (*.qsf);;All files (*)")),
-                   QStringLiteral(".qsf"));
-    if (path.isEmpty())
-        return;
-    const FileOutcome outcome = SaveSitesFile(path, Sites);
-    if (!outcome.ok)
-        Report(ReportKind::Error, QStringLiteral("Cannot back up sites data. ") + outcome.error);
-}
+// The words the file pickers of a data file use.
+struct DataFileNames {
+    QString noun;   // "Sites"
+    QString ending; // "qsf"
 
-void BackUpProfiles() {
-    const QString path = WithEnding(
-        CurrentReporter().pickFile(FilePick::Save, QStringLiteral("Back Up Profiles Data"),
-                                   QStringLiteral("Profiles data (*.qpf);;All files (*)")),
-        QStringLiteral(".qpf"));
-    if (path.isEmpty())
-        return;
-    const FileOutcome outcome = SaveProfilesFile(path, Profiles);
-    if (!outcome.ok)
-        Report(ReportKind::Error, QStringLiteral("Cannot back up profiles data. ") + outcome.error);
-}
-
-void RestoreSites(TForm1 &main) {
-    const QString path =
-        CurrentReporter().pickFile(FilePick::Open, QStringLiteral("Restore Sites Data"),
-                                   QStringLiteral("Sites data (*.qsf);;All files (*)"));
-    if (path.isEmpty() || !HoldsWholeRecords(path, SiteRecordSize, QStringLiteral("sites data")))
-        return;
-    QList<TStringsite> restored;
-    const FileOutcome outcome = LoadSitesFile(path, restored);
-    if (!outcome.ok) {
-        Report(ReportKind::Error, QStringLiteral("Cannot restore sites data. ") + outcome.error);
-        return;
+    QString filter() const {
+        return QStringLiteral("%1 data (*.%2);;All files (*)").arg(noun, ending);
     }
-    Sites = restored;
-    SaveSites();
-    main.ComboBox3Change();
-    if (main.SelectedProfile() >= 0)
-        main.ComboBox2Change();
+};
+
+DataFileNames NamesOf(DataFile file) {
+    return file == DataFile::Sites
+               ? DataFileNames{QStringLiteral("Sites"), QStringLiteral("qsf")}
+               : DataFileNames{QStringLiteral("Profiles"), QStringLiteral("qpf")};
 }
 
-void RestoreProfiles(TForm1 &main) {
-    const QString path =
-        CurrentReporter().pickFile(FilePick::Open, QStringLiteral("Restore Profiles Data"),
-                                   QStringLiteral("Profiles data (*.qpf);;All files (*)"));
-    if (path.isEmpty() ||
-        !HoldsWholeRecords(path, ProfileRecordSize, QStringLiteral("profiles data")))
-        return;
-    QList<TStringprofile> restored;
-    const FileOutcome outcome = LoadProfilesFile(path, restored);
-    if (!outcome.ok) {
-        Report(ReportKind::Error, QStringLiteral("Cannot restore profiles data. ") + outcome.error);
-        return;
-    }
-    Profiles = restored;
-    SaveProfiles();
-    main.ReloadProfileBox();
+// A made change's status note; a refused change's message.
+template <typename Record> bool ReportChange(const Change<Record> &change) {
+    if (!change.ok)
+        Report(change.kind, change.message);
+    else if (!change.notice.isEmpty())
+        Report(ReportKind::Status, change.notice);
+    return change.ok;
+}
+
+bool ReportOutcome(const FileOutcome &outcome) {
+    if (!outcome.ok)
+        Report(ReportKind::Error, outcome.error);
+    else if (!outcome.notice.isEmpty())
+        Report(ReportKind::Status, outcome.notice);
+    return outcome.ok;
 }
 
 } // namespace
@@ -174,16 +131,64 @@ void TForm1::Button9Click() {
     }
     const QString question =
         QStringLiteral("Are You Sure to Delete Site \"%1 \"?").arg(ui->ListBox1->item(row)->text());
-    if (!Report(ReportKind::Confirmation, question))
+    if (Report(ReportKind::Confirmation, question) && ReportChange(DeleteSite(row, ProfileNames())))
+        RemoveSiteRow(row);
+}
+
+void TForm1::AttachEditors() {
+    for (QDialog *editor : {static_cast<QDialog *>(Form5), static_cast<QDialog *>(Form6),
+                            static_cast<QDialog *>(Form7)})
+        lock_->holdWhileOpen(editor);
+    connect(Form5, &TForm5::saveRequested, this, &TForm1::ApplySite);
+    connect(Form6, &TForm6::saveRequested, this, &TForm1::ApplyProfile);
+    connect(Form7, &TForm7::loginTyped, this, &TForm1::StoreLogin);
+}
+
+void TForm1::ApplySite(EditMode mode, const TStringsite &site) {
+    const int row = SelectedRow();
+    const SiteChange change = mode == EditMode::Add ? AddSite(site, ProfileNames(), ShownCategory())
+                                                    : ReplaceSite(row, site, ShownCategory());
+    if (!change.ok) {
+        Form5->Refuse(change);
         return;
-    for (int i = 0; i < ui->ComboBox2->count(); ++i)
-        RemoveFromLog(LogPath(ui->ComboBox2->itemText(i)), Sites.at(index).url);
-    DeleteSite(index);
-    // The logs have lost the site's line: the sites file must follow at
-    // once, or after a crash every later row would read its neighbour's date.
-    SaveSites();
-    ShrinkCategoryView(row, ShrinkMode::Delete);
-    RemoveSiteRow(row);
+    }
+    ReportChange(change);
+    ShowRowChange(row, change.row, site.name);
+    Form5->accept();
+}
+
+void TForm1::ShowRowChange(int row, RowChange change, const QString &name) {
+    switch (change) {
+    case RowChange::Appended:
+        AppendSiteRow(name);
+        break;
+    case RowChange::Renamed:
+        RenameSiteRow(row, name);
+        break;
+    case RowChange::Removed:
+        RemoveSiteRow(row);
+        break;
+    case RowChange::None:
+        break;
+    }
+}
+
+void TForm1::ApplyProfile(EditMode mode, const TStringprofile &profile) {
+    const int index = SelectedProfile();
+    const ProfileChange change =
+        mode == EditMode::Add ? AddProfile(profile) : ReplaceProfile(index, profile);
+    if (!change.ok) {
+        Form6->Refuse(change);
+        return;
+    }
+    ReportChange(change);
+    if (mode == EditMode::Add) {
+        AddProfileEntry(profile.profilename);
+        ComboBox2Change();
+    } else {
+        RenameProfileEntry(index, profile.profilename);
+    }
+    Form6->accept();
 }
 
 QStringList TForm1::ProfileNames() const {
@@ -227,8 +232,8 @@ void TForm1::ReloadProfileBox() {
 }
 
 void TForm1::AddProfileEntry(const QString &name) {
-    // The new profile's log does not exist yet: the caller creates it, then
-    // runs the box's change handling.
+    // The new profile's log was made before: the caller runs the box's
+    // change handling, which reads it.
     const QSignalBlocker quiet(ui->ComboBox2);
     ui->ComboBox2->addItem(name);
     ui->ComboBox2->setCurrentIndex(ui->ComboBox2->count() - 1);
@@ -239,10 +244,8 @@ void TForm1::RenameProfileEntry(int index, const QString &name) {
 }
 
 void TForm1::Button4Click() {
-    Form6->ClearBoxes();
-    Form6->setWindowTitle(QStringLiteral("Add Profile"));
+    Form6->Load(EditMode::Add);
     ShowOnScreenCentre(Form6);
-    Form6->SetNameEditable(true);
 }
 
 void TForm1::Button5Click() {
@@ -251,10 +254,8 @@ void TForm1::Button5Click() {
         Report(ReportKind::Warning, QStringLiteral("Please Select Item"));
         return;
     }
-    Form6->ShowProfile(Profiles.at(index));
-    Form6->setWindowTitle(QStringLiteral("Edit Profile"));
+    Form6->Load(EditMode::Edit, Profiles.at(index));
     ShowOnScreenCentre(Form6);
-    Form6->SetNameEditable(false);
 }
 
 void TForm1::Button6Click() {
@@ -265,16 +266,7 @@ void TForm1::Button6Click() {
     }
     const QString question = QStringLiteral("Are You Sure to Delete Profile \"%1\" ?")
                                  .arg(ui->ComboBox2->itemText(index));
-    if (Report(ReportKind::Confirmation, question)) {
-        const QString name = Profiles.at(index).profilename;
-        QFile log(LogPath(name) + QStringLiteral(".txt"));
-        // A name that leads out of "log" names no log of this program.
-        if (IsUsableLogName(name) && log.exists() && !log.remove())
-            Report(ReportKind::Error,
-                   QStringLiteral("Cannot Delete Log File. ") + log.errorString());
-        DeleteProfile(index);
-        // Its log is gone: the profiles file must not keep it past a crash.
-        SaveProfiles();
+    if (Report(ReportKind::Confirmation, question) && ReportChange(DeleteProfile(index))) {
         ui->ComboBox2->removeItem(index);
         const int count = ui->ComboBox2->count();
         ui->ComboBox2->setCurrentIndex(count == index ? index - 1 : index);
@@ -298,18 +290,43 @@ void TForm1::Button10Click() {
     });
 }
 
+void TForm1::BackUp(DataFile file) {
+    const DataFileNames names = NamesOf(file);
+    const QString path = WithEnding(
+        CurrentReporter().pickFile(
+            FilePick::Save, QStringLiteral("Back Up %1 Data").arg(names.noun), names.filter()),
+        u'.' + names.ending);
+    if (!path.isEmpty())
+        ReportOutcome(BackUpDataFile(file, path));
+}
+
+void TForm1::Restore(DataFile file) {
+    const DataFileNames names = NamesOf(file);
+    const QString path = CurrentReporter().pickFile(
+        FilePick::Open, QStringLiteral("Restore %1 Data").arg(names.noun), names.filter());
+    if (path.isEmpty() || !ReportOutcome(RestoreDataFile(file, path)))
+        return;
+    if (file == DataFile::Profiles) {
+        ReloadProfileBox();
+        return;
+    }
+    ComboBox3Change();
+    if (SelectedProfile() >= 0)
+        ComboBox2Change();
+}
+
 void TForm1::Button11Click() {
-    QDialog *dialog =
-        TwoButtonDialog(this, QStringLiteral("BackUpDialog"), QStringLiteral("Back Up"),
-                        QStringLiteral("Back Up Sites Data"), BackUpSites,
-                        QStringLiteral("Back Up Profiles Data"), BackUpProfiles);
+    QDialog *dialog = TwoButtonDialog(
+        this, QStringLiteral("BackUpDialog"), QStringLiteral("Back Up"),
+        QStringLiteral("Back Up Sites Data"), [this] { BackUp(DataFile::Sites); },
+        QStringLiteral("Back Up Profiles Data"), [this] { BackUp(DataFile::Profiles); });
     ShowCentredOver(dialog, this);
 }
 
 void TForm1::Button12Click() {
     QDialog *dialog = TwoButtonDialog(
         this, QStringLiteral("RestoreDialog"), QStringLiteral("Restore"),
-        QStringLiteral("Restore Sites Data"), [this] { RestoreSites(*this); },
-        QStringLiteral("Restore Profiles Data"), [this] { RestoreProfiles(*this); });
+        QStringLiteral("Restore Sites Data"), [this] { Restore(DataFile::Sites); },
+        QStringLiteral("Restore Profiles Data"), [this] { Restore(DataFile::Profiles); });
     ShowCentredOver(dialog, this);
 }

@@ -222,7 +222,7 @@ void TForm1::FillLoginInfo(WriteScope scope, bool automatic) {
     WithDocument(
         browser(), scope,
         [this, site = *shownSite_, scope, automatic, load](HtmlDocument &document) {
-            if (browser().LocationURL() != site.loginurl) {
+            if (!IsLoginPageOf(site, browser().LocationURL())) {
                 browserPane()->ShowStatus(
                     QStringLiteral("Login data not filled: this page is not the login page of %1")
                         .arg(site.name));
@@ -236,7 +236,7 @@ void TForm1::FillLoginInfo(WriteScope scope, bool automatic) {
                 (automatic && askedLoad_ == load))
                 return;
             askedLoad_ = load;
-            Form7->Ask(site);
+            Form7->Ask(site, &browser());
         },
         ReportFill(browserPane(), scope));
 }
@@ -280,6 +280,7 @@ void TForm1::DocumentComplete(bool) {
 void TForm1::RunAutomation(WriteScope scope) {
     if (ui->CheckBox1->isChecked())
         FillFromProfile(scope);
-    if (ui->CheckBox2->isChecked() && shownSite_ && browser().LocationURL() == shownSite_->loginurl)
+    if (ui->CheckBox2->isChecked() && shownSite_ &&
+        IsLoginPageOf(*shownSite_, browser().LocationURL()))
         FillLoginInfo(scope, true);
 }

@@ -1,8 +1,8 @@
 #include "tools/recordschema.h"
 
 #include "global/clock.h"
-#include "global/codepage.h"
 #include "global/records.h"
+#include "global/storedtext.h"
 
 #include <cmath>
 #include <limits>
@@ -61,26 +61,18 @@ std::optional<qint32> JsonInt32(const QJsonValue &value) {
     return qint32(d);
 }
 
-// Compares each text field with what a save and a load would give back.
+// The first text field a save and a load would not give back whole.
 template <typename Record>
-std::optional<std::pair<QString, QString>> FirstChanged(const Record &original, const Record &kept,
-                                                        const Schema<Record> &schema) {
+std::optional<std::pair<QString, QString>> FirstUnkept(const Record &record,
+                                                       const Schema<Record> &schema) {
+    const Record kept = AsStored(record);
     for (const Column<Record> &column : schema) {
         if (column.kind != FieldKind::Text)
             continue;
-        const auto member = std::get<QString Record::*>(column.member);
-        const QString &text = original.*member;
-        if (text == kept.*member)
-            continue;
-        const QString reason =
-            text.size() > column.width
-                ? QStringLiteral("the text is %1 characters long; the data file keeps at most %2")
-                      .arg(text.size())
-                      .arg(column.width)
-                : QStringLiteral("the text does not fit the data file in code page %1 (too many "
-                                 "bytes, or a character the code page cannot hold)")
-                      .arg(CodePageName());
-        return std::make_pair(QString::fromLatin1(column.name), reason);
+        const auto member = column.text();
+        if (const std::optional<QString> why = WhyNotKept(
+                QStringLiteral("the text"), record.*member, kept.*member, column.width))
+            return std::make_pair(QString::fromLatin1(column.name), *why);
     }
     return std::nullopt;
 }
@@ -180,11 +172,11 @@ std::optional<QString> SetFromJson(Record &record, const Column<Record> &column,
 }
 
 std::optional<std::pair<QString, QString>> FirstUnstorableField(const TStringsite &site) {
-    return FirstChanged(site, SiteFromRecord(SiteToRecord(site)), SiteSchema());
+    return FirstUnkept(site, SiteSchema());
 }
 
 std::optional<std::pair<QString, QString>> FirstUnstorableField(const TStringprofile &profile) {
-    return FirstChanged(profile, ProfileFromRecord(ProfileToRecord(profile)), ProfileSchema());
+    return FirstUnkept(profile, ProfileSchema());
 }
 
 template QString CellText(const Site &, const Column<Site> &);

@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(SubmissionLogTest, CreateAndWriteProduceOneLinePerSite) {
-    CreateLog("log/Ann");
+    EXPECT_TRUE(CreateLog("log/Ann").ok);
     EXPECT_EQ(ReadBytes("log/Ann.txt"), "one.example=0\r\ntwo.example=0\r\nthree.example=0\r\n");
     WriteLog("log/Ann");
     EXPECT_EQ(ReadBytes("log/Ann.txt"),
@@ -116,20 +116,20 @@ TEST_F(SubmissionLogTest, DaysNoDateCanNameReadAsNever) {
 
 TEST_F(SubmissionLogTest, RemoveDropsTheLineAndPadsShortLogs) {
     WriteBytes("log/Ann.txt", "one.example=1\r\ntwo.example=2\r\n");
-    RemoveFromLog("log/Ann", "http://two.example/other");
+    EXPECT_TRUE(RemoveFromLog("log/Ann", "http://two.example/other").ok);
     EXPECT_EQ(ReadBytes("log/Ann.txt"), "one.example=1\r\n\r\n");
     EXPECT_TRUE(recorder.entries.isEmpty());
     EXPECT_EQ(QDir("log").entryList(QDir::Files), QStringList({"Ann.txt"}));
 
-    RemoveFromLog("log/Missing", "http://one.example/");
+    EXPECT_TRUE(RemoveFromLog("log/Missing", "http://one.example/").ok);
     EXPECT_FALSE(QFileInfo::exists("log/Missing.txt"));
 }
 
 TEST_F(SubmissionLogTest, AppendAddsANeverLineToExistingLogsOnly) {
     WriteBytes("log/Ann.txt", "one.example=1\r\ntwo.example=2");
-    AppendToLog("log/Ann", "https://www.four.example/x");
+    EXPECT_TRUE(AppendToLog("log/Ann", "https://www.four.example/x").ok);
     EXPECT_EQ(ReadBytes("log/Ann.txt"), "one.example=1\r\ntwo.example=2\r\nfour.example=0\r\n");
-    AppendToLog("log/Bob", "https://www.four.example/x");
+    EXPECT_TRUE(AppendToLog("log/Bob", "https://www.four.example/x").ok);
     EXPECT_FALSE(QFileInfo::exists("log/Bob.txt"));
     EXPECT_TRUE(recorder.entries.isEmpty());
 }
@@ -149,19 +149,19 @@ TEST_F(SubmissionLogTest, NamesThatLeaveTheLogFolderAreRefused) {
     for (const char *name :
          {"log/../escape", "log/sub/name", "log/..", "log\\..\\x", "elsewhere"}) {
         recorder.clear();
-        CreateLog(name);
+        const FileOutcome edits[] = {CreateLog(name), AppendToLog(name, "http://x.example/"),
+                                     RemoveFromLog(name, "http://x.example/")};
+        for (const FileOutcome &edit : edits) {
+            EXPECT_FALSE(edit.ok) << name;
+            EXPECT_TRUE(edit.error.startsWith("Invalid log file name")) << name;
+        }
         WriteLog(name);
-        AppendToLog(name, "http://x.example/");
         ReadLog(name);
-        RemoveFromLog(name, "http://x.example/");
-        ASSERT_EQ(recorder.entries.size(), 5) << name;
+        ASSERT_EQ(recorder.entries.size(), 2) << name;
         EXPECT_TRUE(
             recorder.entries[0].text.startsWith("Cannot save log data. Invalid log file name"));
-        EXPECT_TRUE(recorder.entries[1].text.startsWith("Cannot save log data. "));
-        EXPECT_TRUE(recorder.entries[2].text.startsWith("Cannot save log data. "));
-        EXPECT_TRUE(recorder.entries[3].text.startsWith("Cannot load log data. "));
-        EXPECT_EQ(recorder.entries[4].kind, ReportKind::Plain);
-        EXPECT_TRUE(recorder.entries[4].text.startsWith("Invalid log file name"));
+        EXPECT_TRUE(
+            recorder.entries[1].text.startsWith("Cannot load log data. Invalid log file name"));
     }
     EXPECT_EQ(QDir(".").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"log"}));
     EXPECT_TRUE(QDir("log").isEmpty());
@@ -182,33 +182,35 @@ TEST_F(SubmissionLogTest, UsableLogNamesStayInsideTheLogFolder) {
         EXPECT_EQ(IsUsableLogName(c.name), c.usable) << c.name.toStdString();
         if (!c.usable)
             continue;
-        recorder.clear();
-        CreateLog(LogPath(c.name));
-        EXPECT_TRUE(recorder.entries.isEmpty()) << c.name.toStdString();
+        EXPECT_TRUE(CreateLog(LogPath(c.name)).ok) << c.name.toStdString();
         EXPECT_TRUE(QFile::exists("log/" + c.name + ".txt")) << c.name.toStdString();
     }
 }
 
 TEST_F(SubmissionLogTest, FailedWriteKeepsTheOldLog) {
-    CreateLog("log/Ann");
+    ASSERT_TRUE(CreateLog("log/Ann").ok);
     const QByteArray before = ReadBytes("log/Ann.txt");
     {
         LockedFolder locked("log");
         WriteLog("log/Ann");
-        AppendToLog("log/Ann", "http://new.example/");
-        RemoveFromLog("log/Ann", "http://one.example/");
+        for (const FileOutcome &edit : {AppendToLog("log/Ann", "http://new.example/"),
+                                        RemoveFromLog("log/Ann", "http://one.example/")}) {
+            EXPECT_FALSE(edit.ok);
+            EXPECT_TRUE(edit.error.startsWith("Cannot ")) << edit.error.toStdString();
+        }
     }
     EXPECT_EQ(ReadBytes("log/Ann.txt"), before);
-    ASSERT_EQ(recorder.entries.size(), 3);
+    ASSERT_EQ(recorder.entries.size(), 1);
     EXPECT_TRUE(recorder.entries[0].text.startsWith("Cannot save log data. Cannot "));
-    EXPECT_TRUE(recorder.entries[1].text.startsWith("Cannot save log data. Cannot "));
-    EXPECT_EQ(recorder.entries[2].kind, ReportKind::Plain);
     EXPECT_EQ(QDir("log").entryList(QDir::Files), QStringList({"Ann.txt"}));
 }
 
 TEST_F(SubmissionLogTest, UncreatableLogFolderIsReported) {
     WriteBytes("log", "a file, not a folder");
-    CreateLog("log/Ann");
+    const FileOutcome created = CreateLog("log/Ann");
+    EXPECT_FALSE(created.ok);
+    EXPECT_TRUE(created.error.startsWith("Cannot ")) << created.error.toStdString();
+    WriteLog("log/Ann");
     ReadLog("log/Ann");
     ASSERT_EQ(recorder.entries.size(), 1);
     EXPECT_TRUE(recorder.entries[0].text.startsWith("Cannot save log data. Cannot "));

@@ -65,17 +65,6 @@ TEST_F(TablesTest, ShowCategoryBuildsRowsAndView) {
     }
 }
 
-TEST_F(TablesTest, DeleteAndShrinkKeepTheViewInStep) {
-    ShowCategory(2, list);
-    DeleteSite(CategoryView[1]);
-    ShrinkCategoryView(1, ShrinkMode::Delete);
-    EXPECT_EQ(CategoryView, QList<qint32>({1, 6}));
-    EXPECT_EQ(Sites.size(), 7);
-    EXPECT_EQ(Sites[6].name, "s7");
-    for (int row = 0; row < CategoryView.size(); ++row)
-        EXPECT_EQ(Sites[CategoryView[row]].category, 2);
-}
-
 TEST_F(TablesTest, ShrinkForEditKeepsIndices) {
     ShowCategory(2, list);
     Sites[1].category = 5;
@@ -85,26 +74,14 @@ TEST_F(TablesTest, ShrinkForEditKeepsIndices) {
     EXPECT_EQ(CategoryView, QList<qint32>({4}));
 }
 
-TEST_F(TablesTest, DeleteShiftsLaterEntriesDown) {
-    DeleteSite(0);
-    EXPECT_EQ(Sites.first().name, "s1");
-    DeleteSite(int(Sites.size()) - 1);
-    EXPECT_EQ(Sites.last().name, "s6");
-    EXPECT_EQ(Sites.size(), 6);
-    DeleteSite(99);
-    DeleteSite(-1);
-    EXPECT_EQ(Sites.size(), 6);
-}
-
-TEST_F(TablesTest, ProfilesDeleteAndExist) {
+TEST_F(TablesTest, ProfilesExistByTheirExactName) {
     TStringprofile p;
     p.profilename = "Alice";
     Profiles = {p};
     EXPECT_TRUE(ProfileExists("Alice"));
     EXPECT_FALSE(ProfileExists("alice"));
     EXPECT_FALSE(ProfileExists("Alice "));
-    DeleteProfile(0);
-    EXPECT_TRUE(Profiles.isEmpty());
+    Profiles.clear();
     EXPECT_FALSE(ProfileExists("Alice"));
 }
 

@@ -4,6 +4,8 @@
 #   page    -> its own files, global/, Qt Core, the C++ and C libraries
 #   web     -> its own files, page/, global/ (and Qt, the engine)
 #   ui      -> not main/, editors/, app/, tools/, web/, page/
+#   editors -> not main/, app/, tools/ (they hand their results to the main
+#              window, which applies them)
 #   tools   -> not main/, editors/, ui/, app/
 #
 # cmake -DSOURCE_DIR=<src> -DQTCORE_DIR=<Qt Core's include folder>
@@ -16,6 +18,7 @@ set(core_folders_page global page)
 # The others: the folders each may not include.
 set(forbidden_web main editors app tools ui)
 set(forbidden_ui main editors app tools web page)
+set(forbidden_editors main app tools)
 set(forbidden_tools main editors ui app)
 
 # The C library as ISO C and POSIX define it, and glibc's sys/file.h (flock).
@@ -90,7 +93,7 @@ foreach(layer global page)
         check_core("${file}" "${core_folders_${layer}}" "${libraries_${layer}}")
     endforeach()
 endforeach()
-foreach(layer web ui tools)
+foreach(layer web ui editors tools)
     file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
     foreach(file IN LISTS files)
         check_layer("${file}" "${forbidden_${layer}}")

@@ -99,7 +99,7 @@ void WindowTest::Start(const QList<TStringsite> &sites, const QList<TStringprofi
     ASSERT_TRUE(SaveProfilesFile(ProfilesFileName, profiles).ok);
     Sites = sites;
     for (const TStringprofile &p : profiles)
-        CreateLog(LogPath(p.profilename));
+        ASSERT_TRUE(CreateLog(LogPath(p.profilename)).ok);
     Sites.clear();
     IniFile ini;
     ini.WriteInteger("log", "category", category);
@@ -150,6 +150,10 @@ QObject *FindControl(const QWidget *window, const QString &name, const QMetaObje
     throw std::runtime_error(QStringLiteral("%1 has no %2 named %3")
                                  .arg(window->objectName(), type.className(), name)
                                  .toStdString());
+}
+
+bool MainWindowEnabled() {
+    return Form1 && Form1->centralWidget() && Form1->centralWidget()->isEnabled();
 }
 
 TStringsite MakeSite(const QString &name, const QString &url, int category) {

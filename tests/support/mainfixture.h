@@ -21,6 +21,9 @@ template <typename T> T *Control(const QWidget *window, const QString &name) {
     return static_cast<T *>(FindControl(window, name, T::staticMetaObject));
 }
 
+// Whether the main window's own controls take input: an open editor locks them.
+bool MainWindowEnabled();
+
 // A site and a profile with a few fields filled, for the editor tests.
 TStringsite MakeSite(const QString &name, const QString &url, int category = 0);
 TStringprofile MakeProfile(const QString &name);

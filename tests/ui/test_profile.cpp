@@ -1,6 +1,5 @@
 #include "editors/Profile.h"
 #include "editors/Site.h"
-#include "editors/mainlock.h"
 #include "editors/typinglimit.h"
 #include "global/datafiles.h"
 #include "global/global.h"

@@ -1,5 +1,4 @@
 #include "editors/Site.h"
-#include "editors/mainlock.h"
 #include "editors/parser.h"
 #include "editors/typinglimit.h"
 #include "global/global.h"

@@ -3,7 +3,6 @@
 // dialog and Mark as Done, against pages served on the loopback interface.
 
 #include "editors/Login.h"
-#include "editors/mainlock.h"
 #include "global/clock.h"
 #include "global/datafiles.h"
 #include "global/global.h"
