@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -36,6 +37,11 @@ TStringsite NamedSite(const QString &name, int category = 0) {
     s.submitted = 40000 + category;
     s.password = "pw-" + name;
     return s;
+}
+
+// The save refuses a file its owner may not write, whoever runs the tests.
+void MakeReadOnly(const QString &path) {
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
 }
 
 mode_t ModeOf(const QString &path) {
@@ -226,6 +232,105 @@ TEST_F(DataFilesTest, PreloadGivesWhatLoadingGives) {
         };
         EXPECT_EQ(loadOnce(true), loadOnce(false)) << "case " << i;
     }
+}
+
+// A read started in one working folder is not what a load in another takes.
+TEST_F(DataFilesTest, PreloadIsTakenOnlyByTheLoadOfTheSameFile) {
+    Sites = {NamedSite("first")};
+    SaveSites();
+    PreloadDataFiles();
+    {
+        TempWorkDir other;
+        Sites = {NamedSite("second"), NamedSite("third")};
+        SaveSites();
+        Sites.clear();
+        LoadSites();
+        ASSERT_EQ(Sites.size(), 2);
+        EXPECT_EQ(Sites[0].name, "second");
+    }
+    Sites.clear();
+    LoadSites();
+    ASSERT_EQ(Sites.size(), 1);
+    EXPECT_EQ(Sites[0].name, "first");
+    EXPECT_TRUE(recorder.entries.isEmpty());
+}
+
+// Each data file the same way: a copy of the table with its unsaved
+// changes, and a restore that replaces the table and its file, or nothing.
+TEST_F(DataFilesTest, BackUpAndRestoreEachDataFile) {
+    struct Case {
+        DataFile file;
+        const char *name;
+        const char *what;
+        qint64 recordSize;
+        std::function<void(const QString &)> change; // the table, not the file
+        std::function<QByteArray()> table;           // the table as a saved file holds it
+    };
+    const auto saved = [](auto save) {
+        return [save] {
+            QTemporaryDir copy;
+            save(copy.filePath("table"));
+            return ReadBytes(copy.filePath("table"));
+        };
+    };
+    const Case cases[] = {
+        {DataFile::Sites, SitesFileName, "sites data", 2800,
+         [](const QString &name) {
+             Sites = {NamedSite(name), NamedSite("more")};
+         },
+         saved([](const QString &path) { SaveSitesFile(path, Sites); })},
+        {DataFile::Profiles, ProfilesFileName, "profiles data", 17291,
+         [](const QString &name) {
+             TStringprofile p;
+             p.profilename = name;
+             Profiles = {p};
+         },
+         saved([](const QString &path) { SaveProfilesFile(path, Profiles); })},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change("saved");
+        const QByteArray savedTable = c.table();
+        WriteBytes(c.name, savedTable);
+        c.change("unsaved");
+        const QByteArray backedUp = c.table();
+
+        ASSERT_TRUE(BackUpDataFile(c.file, "copy").ok);
+        EXPECT_EQ(ReadBytes("copy"), backedUp);
+        EXPECT_EQ(ReadBytes(c.name), savedTable) << "the data file is not saved by a backup";
+        const FileOutcome nowhere = BackUpDataFile(c.file, "missing/copy");
+        EXPECT_FALSE(nowhere.ok);
+        EXPECT_TRUE(nowhere.error.startsWith(
+            QStringLiteral("Cannot back up %1. Cannot open file").arg(c.what)))
+            << nowhere.error.toStdString();
+
+        c.change("later");
+        const QByteArray later = c.table();
+        WriteBytes("partial", QByteArray(c.recordSize + 1, '\0'));
+        const FileOutcome partial = RestoreDataFile(c.file, "partial");
+        EXPECT_FALSE(partial.ok);
+        EXPECT_EQ(partial.error, QStringLiteral("\"partial\" is not a %1 file: its size (%2 "
+                                                "bytes) is not a whole number of %3-byte "
+                                                "records. Nothing was restored.")
+                                     .arg(c.what)
+                                     .arg(c.recordSize + 1)
+                                     .arg(c.recordSize));
+        EXPECT_EQ(c.table(), later);
+        MakeReadOnly(c.name);
+        const FileOutcome stuck = RestoreDataFile(c.file, "copy");
+        EXPECT_FALSE(stuck.ok);
+        EXPECT_TRUE(stuck.error.startsWith(
+            QStringLiteral("Cannot restore %1. Cannot open file").arg(c.what)))
+            << stuck.error.toStdString();
+        EXPECT_EQ(c.table(), later);
+        EXPECT_EQ(ReadBytes(c.name), savedTable);
+        QFile::setPermissions(c.name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+        ASSERT_TRUE(RestoreDataFile(c.file, "copy").ok);
+        EXPECT_EQ(c.table(), backedUp);
+        EXPECT_EQ(ReadBytes(c.name), backedUp);
+    }
+    EXPECT_TRUE(recorder.entries.isEmpty());
 }
 
 // Both data files hold secrets: a file another tool made readable by others

@@ -123,6 +123,25 @@ TEST_F(CommandsTest, DeleteSiteKeepsListViewAndLogsInStep) {
     }
 }
 
+// The sites file cannot follow the logs: the deletion is refused with the
+// reason, and the logs, the list and the tables stay as they were.
+TEST_F(CommandsTest, DeleteSiteTheSitesFileRefusesChangesNothing) {
+    Start(threeSites, threeProfiles);
+    ASSERT_TRUE(QFile::setPermissions(SitesFileName, QFileDevice::ReadOwner));
+    const QString log = LogOf("Ann");
+    SelectRow(1);
+    reporter.confirmAnswers = {true};
+    Click(Control<QPushButton>(Form1, "Button9"));
+    ASSERT_EQ(reporter.entries.size(), 2);
+    EXPECT_EQ(reporter.entries[1].kind, ReportKind::Error);
+    EXPECT_TRUE(reporter.entries[1].text.startsWith("Cannot save sites data. Cannot open file"))
+        << reporter.entries[1].text.toStdString();
+    EXPECT_EQ(Sites, threeSites);
+    EXPECT_EQ(ListRows(), (QStringList{"S0", "S1", "S2"}));
+    EXPECT_EQ(Form1->SelectedRow(), 1);
+    EXPECT_EQ(LogOf("Ann"), log);
+}
+
 TEST_F(CommandsTest, DeleteSiteAnsweredNoChangesNothing) {
     Start(threeSites, threeProfiles);
     const QString log = LogOf("Ann");

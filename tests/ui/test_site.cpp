@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -517,6 +518,28 @@ TEST_F(SiteEditorTest, SiteMovedToAnotherCategoryLeavesTheListWithTheRightSelect
             EXPECT_TRUE(Control<QPlainTextEdit>(Form1, "Memo1")->toPlainText().isEmpty());
         }
     }
+}
+
+// The new site's line cannot go into Ann's log: the editor stays open with
+// the reason, and neither the list nor the tables take the site.
+TEST_F(SiteEditorTest, SaveThatALogRefusesKeepsTheEditorOpen) {
+    StartWithOneSite();
+    ASSERT_TRUE(QFile::setPermissions("log/Ann.txt", QFileDevice::ReadOwner));
+    const QString logBefore = LogOf("Ann");
+    OpenAdd();
+    reporter.clear();
+    FillAndSave("New", "http://new.example/");
+    ASSERT_EQ(reporter.entries.size(), 1);
+    EXPECT_EQ(reporter.entries[0].kind, ReportKind::Error);
+    EXPECT_TRUE(reporter.entries[0].text.startsWith("Cannot save log data. Cannot open file"))
+        << reporter.entries[0].text.toStdString();
+    EXPECT_TRUE(Form5->isVisible());
+    EXPECT_FALSE(MainWindowEnabled());
+    EXPECT_EQ(Sites.size(), 1);
+    EXPECT_EQ(ListRows(), QStringList{"Example"});
+    EXPECT_EQ(LogOf("Ann"), logBefore);
+    Click(Control<QPushButton>(Form5, "Button2"));
+    EXPECT_TRUE(MainWindowEnabled());
 }
 
 TEST_F(SiteEditorTest, SubmitEveryOutOfRangeIsReportedBeforeAnythingChanges) {
