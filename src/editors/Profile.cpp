@@ -287,7 +287,9 @@ void TForm6::Button2Click() {
 void TForm6::showEvent(QShowEvent *event) {
     FitTabsToWidth();
     QDialog::showEvent(event);
-    SetNameEditable(mode_ == EditMode::Add);
+    // Not when the desktop shows it again (after minimising): the user's tab stays.
+    if (!event->spontaneous())
+        SetNameEditable(mode_ == EditMode::Add);
 }
 
 void TForm6::done(int result) {
