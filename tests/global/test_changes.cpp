@@ -18,17 +18,6 @@
 
 namespace {
 
-QByteArray ReadBytes(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // The save refuses a file its owner may not write, whoever runs the tests.
 void MakeReadOnly(const QString &path) {
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0400), 0) << path.toStdString();
@@ -54,7 +43,7 @@ QMap<QString, QByteArray> Files() {
     QMap<QString, QByteArray> files;
     for (const QString &folder : {QStringLiteral("."), QStringLiteral("log")})
         for (const QString &name : QDir(folder).entryList(QDir::Files))
-            files[folder + '/' + name] = ReadBytes(folder + '/' + name);
+            files[folder + '/' + name] = FileBytes(folder + '/' + name);
     return files;
 }
 
@@ -111,7 +100,7 @@ TEST_F(ChangesTest, AddedSiteGetsANeverLineInEveryLogAndARowWhenShown) {
         EXPECT_EQ(CategoryView, c.view);
         for (const QString &name : profiles)
             EXPECT_TRUE(
-                ReadBytes(LogPath(name) + ".txt").endsWith("s4.example=0\r\nnew.example=0\r\n"))
+                FileBytes(LogPath(name) + ".txt").endsWith("s4.example=0\r\nnew.example=0\r\n"))
                 << name.toStdString();
     }
 }
@@ -152,7 +141,7 @@ TEST_F(ChangesTest, AddedSiteLeavesProfilesWithoutAUsableLogAlone) {
     ASSERT_TRUE(QFile::remove("log/Bob.txt"));
     const SiteChange change = AddSite(NamedSite("new", 2), {"Ann", "Bob", "../Sites"}, 2);
     ASSERT_TRUE(change.ok) << change.message.toStdString();
-    EXPECT_TRUE(ReadBytes("log/Ann.txt").endsWith("new.example=0\r\n"));
+    EXPECT_TRUE(FileBytes("log/Ann.txt").endsWith("new.example=0\r\n"));
     EXPECT_FALSE(QFileInfo::exists("log/Bob.txt"));
     EXPECT_FALSE(QFileInfo::exists("Sites.txt"));
 }
@@ -221,7 +210,7 @@ TEST_F(ChangesTest, DeletedSiteLeavesLogsViewAndFileInStep) {
         for (int i = 0; i < CategoryView.size(); ++i)
             EXPECT_EQ(Sites[CategoryView[i]].category, 2);
         for (const QString &name : profiles) {
-            const QByteArray log = ReadBytes(LogPath(name) + ".txt");
+            const QByteArray log = FileBytes(LogPath(name) + ".txt");
             EXPECT_FALSE(log.contains(domain.toLatin1() + "=")) << name.toStdString();
             EXPECT_EQ(log.count("\r\n"), 4) << name.toStdString();
         }
@@ -259,7 +248,7 @@ TEST_F(ChangesTest, AddedProfileGetsALogOfNeverLines) {
     ASSERT_TRUE(change.ok) << change.message.toStdString();
     EXPECT_EQ(Profiles.size(), 3);
     EXPECT_EQ(Profiles.last(), NamedProfile("Cy"));
-    EXPECT_EQ(ReadBytes("log/Cy.txt"),
+    EXPECT_EQ(FileBytes("log/Cy.txt"),
               "s0.example=0\r\ns1.example=0\r\ns2.example=0\r\ns3.example=0\r\ns4.example=0\r\n");
 }
 
@@ -292,7 +281,7 @@ TEST_F(ChangesTest, ProfileNamesTheFilesCannotTakeAreRefused) {
 // A log left by an earlier profile of that name that cannot be replaced
 // stops the profile from being added.
 TEST_F(ChangesTest, AddedProfileWhoseLogCannotBeWrittenIsRefused) {
-    WriteBytes("log/Cy.txt", "left behind\r\n");
+    ASSERT_TRUE(WriteFileBytes("log/Cy.txt", "left behind\r\n"));
     MakeReadOnly("log/Cy.txt");
     const auto files = Files();
     const ProfileChange change = AddProfile(NamedProfile("Cy"));
@@ -365,7 +354,7 @@ TEST_F(ChangesTest, DeletedProfileThatItsFileRefusesKeepsItsLog) {
 // did not exist included, and says when it cannot.
 TEST(FileBatch, FailedStepPutsBackTheEarlierOnes) {
     TempWorkDir dir;
-    WriteBytes("old.txt", "old");
+    ASSERT_TRUE(WriteFileBytes("old.txt", "old"));
     const auto replace = [](const char *path) {
         return [path] { return SaveFileAtomically(path, "new"); };
     };
@@ -384,7 +373,7 @@ TEST(FileBatch, FailedStepPutsBackTheEarlierOnes) {
     const FileOutcome outcome = batch.run();
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.error, "Cannot save c. Disk full");
-    EXPECT_EQ(ReadBytes("old.txt"), "old");
+    EXPECT_EQ(FileBytes("old.txt"), "old");
     EXPECT_FALSE(QFileInfo::exists("made.txt"));
     EXPECT_FALSE(QFileInfo::exists("third.txt"));
 

@@ -18,17 +18,6 @@
 
 namespace {
 
-QByteArray ReadBytes(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 TStringsite NamedSite(const QString &name, int category = 0) {
     TStringsite s;
     s.name = name;
@@ -113,7 +102,7 @@ TEST_F(DataFilesTest, SavedSiteFileMatchesTheHandBuiltFixture) {
     EXPECT_EQ(Sites[0].submitted, 40500.25);
     QFile::remove(SitesFileName);
     SaveSites();
-    EXPECT_EQ(ReadBytes(SitesFileName), ReadBytes(fixture));
+    EXPECT_EQ(FileBytes(SitesFileName), FileBytes(fixture));
 }
 
 TEST_F(DataFilesTest, TrailingPartialRecordIsIgnored) {
@@ -122,7 +111,7 @@ TEST_F(DataFilesTest, TrailingPartialRecordIsIgnored) {
         const TSiteFileRecord r = SiteToRecord(NamedSite(name));
         bytes += QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
     }
-    WriteBytes(SitesFileName, bytes + 'x');
+    ASSERT_TRUE(WriteFileBytes(SitesFileName, bytes + 'x'));
     ASSERT_EQ(QFileInfo(SitesFileName).size(), 5601);
     LoadSites();
     ASSERT_EQ(Sites.size(), 2);
@@ -131,7 +120,7 @@ TEST_F(DataFilesTest, TrailingPartialRecordIsIgnored) {
 }
 
 TEST_F(DataFilesTest, SavingAnEmptyTableLeavesAnEmptyFile) {
-    WriteBytes(SitesFileName, QByteArray(2800, 'x'));
+    ASSERT_TRUE(WriteFileBytes(SitesFileName, QByteArray(2800, 'x')));
     SaveSites();
     EXPECT_EQ(QFileInfo(SitesFileName).size(), 0);
 }
@@ -140,7 +129,7 @@ TEST_F(DataFilesTest, FailedSaveKeepsTheOldFileAndReports) {
     QDir().mkdir("data");
     Sites = {NamedSite("old")};
     ASSERT_TRUE(SaveSitesFile("data/Sites.qsf", Sites).ok);
-    const QByteArray before = ReadBytes("data/Sites.qsf");
+    const QByteArray before = FileBytes("data/Sites.qsf");
     Sites = {NamedSite("new"), NamedSite("newer")};
     {
         LockedFolder locked("data");
@@ -149,18 +138,18 @@ TEST_F(DataFilesTest, FailedSaveKeepsTheOldFileAndReports) {
         EXPECT_TRUE(outcome.error.contains(QFileInfo("data/Sites.qsf").absoluteFilePath()))
             << outcome.error.toStdString();
     }
-    EXPECT_EQ(ReadBytes("data/Sites.qsf"), before);
+    EXPECT_EQ(FileBytes("data/Sites.qsf"), before);
     EXPECT_EQ(QDir("data").entryList(QDir::Files), QStringList({"Sites.qsf"}));
 }
 
 TEST_F(DataFilesTest, ReadOnlyFileIsNotReplaced) {
     Sites = {NamedSite("old")};
     SaveSites();
-    const QByteArray before = ReadBytes(SitesFileName);
+    const QByteArray before = FileBytes(SitesFileName);
     QFile::setPermissions(SitesFileName, QFileDevice::ReadOwner);
     Sites = {NamedSite("new")};
     SaveSites();
-    EXPECT_EQ(ReadBytes(SitesFileName), before);
+    EXPECT_EQ(FileBytes(SitesFileName), before);
     ASSERT_EQ(recorder.entries.size(), 1);
     EXPECT_TRUE(recorder.entries[0].text.startsWith("Cannot save sites data. Cannot open file"));
     EXPECT_TRUE(recorder.entries[0].text.endsWith("The file is read-only."));
@@ -270,7 +259,7 @@ TEST_F(DataFilesTest, BackUpAndRestoreEachDataFile) {
         return [save] {
             QTemporaryDir copy;
             save(copy.filePath("table"));
-            return ReadBytes(copy.filePath("table"));
+            return FileBytes(copy.filePath("table"));
         };
     };
     const Case cases[] = {
@@ -291,13 +280,13 @@ TEST_F(DataFilesTest, BackUpAndRestoreEachDataFile) {
         SCOPED_TRACE(c.name);
         c.change("saved");
         const QByteArray savedTable = c.table();
-        WriteBytes(c.name, savedTable);
+        ASSERT_TRUE(WriteFileBytes(c.name, savedTable));
         c.change("unsaved");
         const QByteArray backedUp = c.table();
 
         ASSERT_TRUE(BackUpDataFile(c.file, "copy").ok);
-        EXPECT_EQ(ReadBytes("copy"), backedUp);
-        EXPECT_EQ(ReadBytes(c.name), savedTable) << "the data file is not saved by a backup";
+        EXPECT_EQ(FileBytes("copy"), backedUp);
+        EXPECT_EQ(FileBytes(c.name), savedTable) << "the data file is not saved by a backup";
         const FileOutcome nowhere = BackUpDataFile(c.file, "missing/copy");
         EXPECT_FALSE(nowhere.ok);
         EXPECT_TRUE(nowhere.error.startsWith(
@@ -306,7 +295,7 @@ TEST_F(DataFilesTest, BackUpAndRestoreEachDataFile) {
 
         c.change("later");
         const QByteArray later = c.table();
-        WriteBytes("partial", QByteArray(c.recordSize + 1, '\0'));
+        ASSERT_TRUE(WriteFileBytes("partial", QByteArray(c.recordSize + 1, '\0')));
         const FileOutcome partial = RestoreDataFile(c.file, "partial");
         EXPECT_FALSE(partial.ok);
         EXPECT_EQ(partial.error, QStringLiteral("\"partial\" is not a %1 file: its size (%2 "
@@ -323,12 +312,12 @@ TEST_F(DataFilesTest, BackUpAndRestoreEachDataFile) {
             QStringLiteral("Cannot restore %1. Cannot open file").arg(c.what)))
             << stuck.error.toStdString();
         EXPECT_EQ(c.table(), later);
-        EXPECT_EQ(ReadBytes(c.name), savedTable);
+        EXPECT_EQ(FileBytes(c.name), savedTable);
         QFile::setPermissions(c.name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
         ASSERT_TRUE(RestoreDataFile(c.file, "copy").ok);
         EXPECT_EQ(c.table(), backedUp);
-        EXPECT_EQ(ReadBytes(c.name), backedUp);
+        EXPECT_EQ(FileBytes(c.name), backedUp);
     }
     EXPECT_TRUE(recorder.entries.isEmpty());
 }
@@ -339,7 +328,7 @@ TEST_F(DataFilesTest, ExistingDataFilesLoseTheOthersBitsOnce) {
     const std::pair<const char *, void (*)()> files[] = {{SitesFileName, SaveSites},
                                                          {ProfilesFileName, SaveProfiles}};
     for (const auto &[name, save] : files) {
-        WriteBytes(name, {});
+        ASSERT_TRUE(WriteFileBytes(name, {}));
         ASSERT_TRUE(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                     QFileDevice::ReadGroup |
                                                     QFileDevice::ReadOther));
@@ -356,7 +345,7 @@ TEST_F(DataFilesTest, ExistingDataFilesLoseTheOthersBitsOnce) {
 
 // The submission logs hold no secret: their mode stays as the user set it.
 TEST_F(DataFilesTest, OtherFilesKeepTheirPermissions) {
-    WriteBytes("notes.txt", {});
+    ASSERT_TRUE(WriteFileBytes("notes.txt", {}));
     QFile::setPermissions("notes.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                            QFileDevice::ReadGroup);
     ASSERT_TRUE(SaveFileAtomically("notes.txt", QByteArray("x")).ok);

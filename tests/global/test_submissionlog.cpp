@@ -12,18 +12,6 @@
 
 namespace {
 
-QByteArray ReadBytes(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 TStringsite SiteAt(const QString &url, double submitted = 0) {
     TStringsite s;
     s.url = url;
@@ -55,9 +43,9 @@ protected:
 
 TEST_F(SubmissionLogTest, CreateAndWriteProduceOneLinePerSite) {
     EXPECT_TRUE(CreateLog("log/Ann").ok);
-    EXPECT_EQ(ReadBytes("log/Ann.txt"), "one.example=0\r\ntwo.example=0\r\nthree.example=0\r\n");
+    EXPECT_EQ(FileBytes("log/Ann.txt"), "one.example=0\r\ntwo.example=0\r\nthree.example=0\r\n");
     WriteLog("log/Ann");
-    EXPECT_EQ(ReadBytes("log/Ann.txt"),
+    EXPECT_EQ(FileBytes("log/Ann.txt"),
               "one.example=0\r\ntwo.example=40500\r\nthree.example=0\r\n");
     struct stat st {};
     ::stat("log/Ann.txt", &st);
@@ -66,15 +54,16 @@ TEST_F(SubmissionLogTest, CreateAndWriteProduceOneLinePerSite) {
 }
 
 TEST_F(SubmissionLogTest, ReadSetsDatesByPositionAndKey) {
-    WriteBytes("log/Ann.txt", "one.example=40100\ntwo.example=40200\r\nthree.example=40300\r\n"
-                              "extra.example=junk\r\n");
+    ASSERT_TRUE(WriteFileBytes("log/Ann.txt",
+                               "one.example=40100\ntwo.example=40200\r\nthree.example=40300\r\n"
+                               "extra.example=junk\r\n"));
     ReadLog("log/Ann");
     EXPECT_EQ(Dates(), QList<double>({40100, 40200, 40300}));
     EXPECT_TRUE(recorder.entries.isEmpty());
 }
 
 TEST_F(SubmissionLogTest, MissingLinesAndOtherDomainsReadAsNever) {
-    WriteBytes("log/Ann.txt", "one.example=40100\r\nmoved.example=40200\r\n");
+    ASSERT_TRUE(WriteFileBytes("log/Ann.txt", "one.example=40100\r\nmoved.example=40200\r\n"));
     ReadLog("log/Ann");
     EXPECT_EQ(Dates(), QList<double>({40100, 0, 0}));
     EXPECT_TRUE(recorder.entries.isEmpty());
@@ -97,7 +86,8 @@ TEST_F(SubmissionLogTest, KeyWithEqualsSignNeverMatches) {
 
 TEST_F(SubmissionLogTest, BadDayTextStopsAndKeepsLaterDates) {
     Sites[2].submitted = 777;
-    WriteBytes("log/Ann.txt", "one.example=40100\r\ntwo.example=soon\r\nthree.example=1\r\n");
+    ASSERT_TRUE(WriteFileBytes("log/Ann.txt",
+                               "one.example=40100\r\ntwo.example=soon\r\nthree.example=1\r\n"));
     ReadLog("log/Ann");
     EXPECT_EQ(Dates(), QList<double>({40100, 40500.9, 777}));
     ASSERT_EQ(recorder.entries.size(), 1);
@@ -107,17 +97,18 @@ TEST_F(SubmissionLogTest, BadDayTextStopsAndKeepsLaterDates) {
 }
 
 TEST_F(SubmissionLogTest, DaysNoDateCanNameReadAsNever) {
-    WriteBytes("log/Ann.txt", "one.example=999999999999\r\ntwo.example=-99999999999\r\n"
-                              "three.example=2958465\r\n");
+    ASSERT_TRUE(WriteFileBytes("log/Ann.txt",
+                               "one.example=999999999999\r\ntwo.example=-99999999999\r\n"
+                               "three.example=2958465\r\n"));
     ReadLog("log/Ann");
     EXPECT_EQ(Dates(), QList<double>({0, 0, 2958465}));
     EXPECT_TRUE(recorder.entries.isEmpty());
 }
 
 TEST_F(SubmissionLogTest, RemoveDropsTheLineAndPadsShortLogs) {
-    WriteBytes("log/Ann.txt", "one.example=1\r\ntwo.example=2\r\n");
+    ASSERT_TRUE(WriteFileBytes("log/Ann.txt", "one.example=1\r\ntwo.example=2\r\n"));
     EXPECT_TRUE(RemoveFromLog("log/Ann", "http://two.example/other").ok);
-    EXPECT_EQ(ReadBytes("log/Ann.txt"), "one.example=1\r\n\r\n");
+    EXPECT_EQ(FileBytes("log/Ann.txt"), "one.example=1\r\n\r\n");
     EXPECT_TRUE(recorder.entries.isEmpty());
     EXPECT_EQ(QDir("log").entryList(QDir::Files), QStringList({"Ann.txt"}));
 
@@ -126,9 +117,9 @@ TEST_F(SubmissionLogTest, RemoveDropsTheLineAndPadsShortLogs) {
 }
 
 TEST_F(SubmissionLogTest, AppendAddsANeverLineToExistingLogsOnly) {
-    WriteBytes("log/Ann.txt", "one.example=1\r\ntwo.example=2");
+    ASSERT_TRUE(WriteFileBytes("log/Ann.txt", "one.example=1\r\ntwo.example=2"));
     EXPECT_TRUE(AppendToLog("log/Ann", "https://www.four.example/x").ok);
-    EXPECT_EQ(ReadBytes("log/Ann.txt"), "one.example=1\r\ntwo.example=2\r\nfour.example=0\r\n");
+    EXPECT_EQ(FileBytes("log/Ann.txt"), "one.example=1\r\ntwo.example=2\r\nfour.example=0\r\n");
     EXPECT_TRUE(AppendToLog("log/Bob", "https://www.four.example/x").ok);
     EXPECT_FALSE(QFileInfo::exists("log/Bob.txt"));
     EXPECT_TRUE(recorder.entries.isEmpty());
@@ -138,7 +129,7 @@ TEST_F(SubmissionLogTest, KeysUseTheDataCodePage) {
     Sites = {SiteAt(QString::fromUtf8("http://caf\u00e9.example/")),
              SiteAt(QString::fromUtf8("http://\u4e2d.example/"), 5)};
     WriteLog("log/Ann");
-    EXPECT_EQ(ReadBytes("log/Ann.txt"), "caf\xE9.example=0\r\n?.example=5\r\n");
+    EXPECT_EQ(FileBytes("log/Ann.txt"), "caf\xE9.example=0\r\n?.example=5\r\n");
     Sites[0].submitted = 9;
     ReadLog("log/Ann");
     EXPECT_EQ(Dates(), QList<double>({0, 0}));
@@ -189,7 +180,7 @@ TEST_F(SubmissionLogTest, UsableLogNamesStayInsideTheLogFolder) {
 
 TEST_F(SubmissionLogTest, FailedWriteKeepsTheOldLog) {
     ASSERT_TRUE(CreateLog("log/Ann").ok);
-    const QByteArray before = ReadBytes("log/Ann.txt");
+    const QByteArray before = FileBytes("log/Ann.txt");
     {
         LockedFolder locked("log");
         WriteLog("log/Ann");
@@ -199,14 +190,14 @@ TEST_F(SubmissionLogTest, FailedWriteKeepsTheOldLog) {
             EXPECT_TRUE(edit.error.startsWith("Cannot ")) << edit.error.toStdString();
         }
     }
-    EXPECT_EQ(ReadBytes("log/Ann.txt"), before);
+    EXPECT_EQ(FileBytes("log/Ann.txt"), before);
     ASSERT_EQ(recorder.entries.size(), 1);
     EXPECT_TRUE(recorder.entries[0].text.startsWith("Cannot save log data. Cannot "));
     EXPECT_EQ(QDir("log").entryList(QDir::Files), QStringList({"Ann.txt"}));
 }
 
 TEST_F(SubmissionLogTest, UncreatableLogFolderIsReported) {
-    WriteBytes("log", "a file, not a folder");
+    ASSERT_TRUE(WriteFileBytes("log", "a file, not a folder"));
     const FileOutcome created = CreateLog("log/Ann");
     EXPECT_FALSE(created.ok);
     EXPECT_TRUE(created.error.startsWith("Cannot ")) << created.error.toStdString();

@@ -16,3 +16,8 @@ private:
     QTemporaryDir dir_;
     QString previous_;
 };
+
+// A file's bytes; empty when it cannot be read.
+QByteArray FileBytes(const QString &path);
+// Writes the bytes, making the file's folder first; false when it cannot.
+bool WriteFileBytes(const QString &path, const QByteArray &bytes);
