@@ -236,18 +236,18 @@ void TForm6::ShowBoxOf(QString TStringprofile::*field) {
 // box: a character the code page turns into "?" would in the name also give
 // two profiles one log.
 bool TForm6::FitsDataFile(const TStringprofile &profile) {
-    const TStringprofile kept = AsStored(profile);
-    for (const auto &[field, box] : FieldBoxes(this)) {
-        const QString TStringprofile::*member = field->text();
-        const std::optional<QString> why =
-            WhyNotKept(CaptionOf(this, box), profile.*member, kept.*member, field->width);
-        if (!why)
-            continue;
-        Report(ReportKind::Error, *why + u'.');
-        ShowBoxOf(field->text());
-        return false;
-    }
-    return true;
+    const auto boxes = FieldBoxes(this);
+    const auto unkept = FirstUnkeptText(profile, [&](const ProfileField &field) {
+        for (const auto &[each, box] : boxes)
+            if (each == &field)
+                return CaptionOf(this, box);
+        return QString::fromLatin1(field.caption);
+    });
+    if (!unkept)
+        return true;
+    Report(ReportKind::Error, unkept->why + u'.');
+    ShowBoxOf(unkept->field->text());
+    return false;
 }
 
 void TForm6::Button1Click() {

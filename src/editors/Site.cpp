@@ -93,7 +93,6 @@ constexpr int ValueListWidth = StoredWidth<&TSiteFileRecord::value>;
 struct BoxWidth {
     QString TStringsite::*field;
     int width;
-    const char *what;
     const char *box;
     int typingLimit = 0; // 0: the stored width
 
@@ -103,7 +102,7 @@ constexpr int ShortTypingLimit = 30;
 
 consteval BoxWidth Box(QString TStringsite::*member, const char *box, int typingLimit = 0) {
     const SiteField &field = FieldOf(SiteFields, member);
-    return {member, field.width, field.caption, box, typingLimit};
+    return {member, field.width, box, typingLimit};
 }
 
 const BoxWidth BoxWidths[] = {
@@ -363,17 +362,13 @@ bool TForm5::InputIsComplete() {
 // code page turns into "?", which would also part the site from its log
 // lines) is refused, naming the box.
 bool TForm5::FitsDataFile(const TStringsite &site) {
-    const TStringsite kept = AsStored(site);
-    for (const BoxWidth &limit : BoxWidths) {
-        const std::optional<QString> why = WhyNotKept(
-            QString::fromLatin1(limit.what), site.*limit.field, kept.*limit.field, limit.width);
-        if (!why)
-            continue;
-        Report(ReportKind::Error, *why + u'.');
-        FocusBoxOf(limit.field);
-        return false;
-    }
-    return true;
+    const auto unkept = FirstUnkeptText(
+        site, [](const SiteField &field) { return QString::fromLatin1(field.caption); });
+    if (!unkept)
+        return true;
+    Report(ReportKind::Error, unkept->why + u'.');
+    FocusBoxOf(unkept->field->text());
+    return false;
 }
 
 void TForm5::FocusBoxOf(QString TStringsite::*field) {

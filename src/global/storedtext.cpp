@@ -3,6 +3,8 @@
 #include "global/codepage.h"
 #include "global/records.h"
 
+namespace {
+
 TStringsite AsStored(const TStringsite &site) {
     return SiteFromRecord(SiteToRecord(site));
 }
@@ -11,6 +13,8 @@ TStringprofile AsStored(const TStringprofile &profile) {
     return ProfileFromRecord(ProfileToRecord(profile));
 }
 
+// Why a field that keeps `width` characters gives back `kept` instead of
+// `text`; nullopt when it gives the text back whole.
 std::optional<QString> WhyNotKept(const QString &subject, const QString &text, const QString &kept,
                                   int width) {
     if (text == kept)
@@ -30,4 +34,32 @@ std::optional<QString> WhyNotKept(const QString &subject, const QString &text, c
     return QStringLiteral("%1 takes more bytes in the code page %2 than the %3 the data file keeps")
         .arg(subject, CodePageName())
         .arg(width);
+}
+
+template <typename Record, std::size_t N>
+std::optional<UnkeptText<Record>> FirstUnkept(const Record &record,
+                                              const std::array<RecordField<Record>, N> &fields,
+                                              const FieldSubject<Record> &subject) {
+    const Record kept = AsStored(record);
+    for (const RecordField<Record> &field : fields) {
+        if (field.kind != FieldKind::Text)
+            continue;
+        const QString Record::*member = field.text();
+        if (std::optional<QString> why =
+                WhyNotKept(subject(field), record.*member, kept.*member, field.width))
+            return UnkeptText<Record>{&field, std::move(*why)};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<UnkeptText<TStringsite>> FirstUnkeptText(const TStringsite &site,
+                                                       const FieldSubject<TStringsite> &subject) {
+    return FirstUnkept(site, SiteFields, subject);
+}
+
+std::optional<UnkeptText<TStringprofile>>
+FirstUnkeptText(const TStringprofile &profile, const FieldSubject<TStringprofile> &subject) {
+    return FirstUnkept(profile, ProfileFields, subject);
 }

@@ -3,18 +3,28 @@
 // Whether the data files give a record's texts back whole: one check and one
 // message for the editors and for kelvane-data alike.
 
+#include "global/recordfields.h"
 #include "global/types.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
-// A record as saving it and loading it again give it back.
-TStringsite AsStored(const TStringsite &site);
-TStringprofile AsStored(const TStringprofile &profile);
+// A text of the record that a save and a load would not give back whole
+// (too long, a character the code page cannot hold, or too many bytes in
+// it): its field, and why, as a sentence without its full stop.
+template <typename Record> struct UnkeptText {
+    const RecordField<Record> *field;
+    QString why;
+};
 
-// Why a field that keeps `width` characters gives back `kept` instead of
-// `text` (too long, a character the code page cannot hold, or too many bytes
-// in it), as a sentence about `subject` ("Name", "the text") without its
-// full stop; nullopt when it gives the text back whole.
-std::optional<QString> WhyNotKept(const QString &subject, const QString &text, const QString &kept,
-                                  int width);
+// The sentence names the field as `subject` gives it: "Name" in an editor,
+// "the text" after a column's name.
+template <typename Record>
+using FieldSubject = std::function<QString(const RecordField<Record> &field)>;
+
+// The first such text in the table's order; nullopt when every text is kept.
+std::optional<UnkeptText<TStringsite>> FirstUnkeptText(const TStringsite &site,
+                                                       const FieldSubject<TStringsite> &subject);
+std::optional<UnkeptText<TStringprofile>>
+FirstUnkeptText(const TStringprofile &profile, const FieldSubject<TStringprofile> &subject);

@@ -61,20 +61,14 @@ std::optional<qint32> JsonInt32(const QJsonValue &value) {
     return qint32(d);
 }
 
-// The first text field a save and a load would not give back whole.
+// The column and why, the reason naming "the text" after the column.
 template <typename Record>
-std::optional<std::pair<QString, QString>> FirstUnkept(const Record &record,
-                                                       const Schema<Record> &schema) {
-    const Record kept = AsStored(record);
-    for (const Column<Record> &column : schema) {
-        if (column.kind != FieldKind::Text)
-            continue;
-        const auto member = column.text();
-        if (const std::optional<QString> why = WhyNotKept(
-                QStringLiteral("the text"), record.*member, kept.*member, column.width))
-            return std::make_pair(QString::fromLatin1(column.name), *why);
-    }
-    return std::nullopt;
+std::optional<std::pair<QString, QString>> FirstUnstorable(const Record &record) {
+    const auto unkept =
+        FirstUnkeptText(record, [](const Column<Record> &) { return QStringLiteral("the text"); });
+    if (!unkept)
+        return std::nullopt;
+    return std::make_pair(QString::fromLatin1(unkept->field->name), unkept->why);
 }
 
 } // namespace
@@ -172,11 +166,11 @@ std::optional<QString> SetFromJson(Record &record, const Column<Record> &column,
 }
 
 std::optional<std::pair<QString, QString>> FirstUnstorableField(const TStringsite &site) {
-    return FirstUnkept(site, SiteSchema());
+    return FirstUnstorable(site);
 }
 
 std::optional<std::pair<QString, QString>> FirstUnstorableField(const TStringprofile &profile) {
-    return FirstUnkept(profile, ProfileSchema());
+    return FirstUnstorable(profile);
 }
 
 template QString CellText(const Site &, const Column<Site> &);
