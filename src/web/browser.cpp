@@ -438,6 +438,33 @@ void Browser::apply(const HtmlDocument &document, ApplyCallback done, WriteScope
                          });
 }
 
+void Browser::readDocument(SnapshotCallback done) {
+    if (!hasDocument_) {
+        done(DocumentSnapshot::none());
+        return;
+    }
+    page_->runJavaScript(
+        SnapshotScript(), QWebEngineScript::ApplicationWorld,
+        [done = std::move(done)](const QVariant &answer) {
+            if (!answer.isValid())
+                return;
+            const std::optional<PageSnapshot> parsed = ParseSnapshot(answer.toString().toUtf8());
+            done(parsed ? std::optional(DocumentSnapshot::fromParsed(*parsed)) : std::nullopt);
+        });
+}
+
+void Browser::askFieldsPending(std::function<void(bool)> done) {
+    if (!hasDocument_) {
+        done(false);
+        return;
+    }
+    page_->runJavaScript(FieldsPendingScript(), QWebEngineScript::ApplicationWorld,
+                         [done = std::move(done)](const QVariant &answer) {
+                             if (answer.isValid())
+                                 done(answer.toBool());
+                         });
+}
+
 QVariant Browser::evaluateNow(const QString &script, int timeoutMs) {
     std::optional<QVariant> answer;
     QEventLoop loop;
@@ -473,10 +500,6 @@ int Browser::applyNow(const HtmlDocument &document, WriteScope scope) {
         return 0;
     const QVariant written = evaluateNow(ApplyScript(document.token, writes, scope));
     return written.isValid() ? written.toInt() : -1;
-}
-
-bool Browser::fieldsPendingNow(int timeoutMs) {
-    return hasDocument_ && evaluateNow(FieldsPendingScript(), timeoutMs).toBool();
 }
 
 QWebEngineProfile *Browser::profile() {

@@ -96,11 +96,18 @@ public:
     void apply(const HtmlDocument &document, ApplyCallback done = {},
                WriteScope scope = WriteScope::AllFields);
 
-    // Waiting forms for tests and command-line tools (a local event loop).
+    // For the page loader: done gets the document, or nullopt when the
+    // page's answer could not be read. done is never called when the page
+    // gives no answer at all (it went first); the caller bounds the wait.
+    using SnapshotCallback = std::function<void(std::optional<DocumentSnapshot>)>;
+    void readDocument(SnapshotCallback done);
+    // done gets whether the field watcher has seen fields it has not reported
+    // yet; like readDocument, never called without an answer.
+    void askFieldsPending(std::function<void(bool)> done);
+
+    // Waiting forms for tests (a local event loop).
     DocumentSnapshot documentNow(int timeoutMs = ScriptTimeoutMs);
     int applyNow(const HtmlDocument &document, WriteScope scope = WriteScope::AllFields);
-    // True while the field watcher has seen fields it has not reported yet.
-    bool fieldsPendingNow(int timeoutMs = ScriptTimeoutMs);
 
     // The persistent profile every browser shares (cookies kept between
     // runs), in the application-data location.

@@ -63,22 +63,31 @@ private:
     // Loading: until the engine ends the load or the time-out. Stopping: a
     // timed-out load winding down. AwaitingType: a page the engine would
     // download, until its type is known. Settling: until no new field comes
-    // for wait.settleMs. Reading: the document is read.
-    enum class Step { Idle, Loading, Stopping, AwaitingType, Settling, Reading, Done };
+    // for wait.settleMs. Checking: the watcher is asked whether fields are
+    // still coming. Reading: the document is being read. Every step waits
+    // for the page's answer on the caller's event loop, never in a loop of
+    // its own, so the other loaders' pages go on meanwhile.
+    enum class Step { Idle, Loading, Stopping, AwaitingType, Settling, Checking, Reading, Done };
 
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onDownloadType(const QString &type);
     void onTimer();
     void onSettleTimer();
+    void onFieldsPending(bool pending);
     void settleFor(int ms);
     void finish(PageLoad result);
     void finishFailedLoad();
-    PageLoad readDocument();
+    void readDocument();
+    void onDocument(std::optional<DocumentSnapshot> snapshot);
+    // Wraps a page answer's handler so that it runs only while step is the
+    // current step of the same load.
+    template <class Handler> auto whileIn(Step step, Handler handler);
 
     std::unique_ptr<QWebEngineView> view_;
     std::unique_ptr<Browser> browser_;
     QTimer timer_; // the current step's limit
     Step step_ = Step::Idle;
+    int loadNumber_ = 0; // tells a late answer from one of the current load
     PageWait wait_;
     QDeadlineTimer deadline_;
     bool aborted_ = false;
