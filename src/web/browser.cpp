@@ -397,7 +397,7 @@ template <class F> void Browser::guarded(F &&call) {
     }
 }
 
-void Browser::takeDocument(DocumentCallback done) {
+void Browser::takeDocument(DocumentCallback done, const SnapshotReading &reading) {
     if (!hasDocument_) {
         guarded([&] {
             DocumentSnapshot none = DocumentSnapshot::none();
@@ -405,7 +405,7 @@ void Browser::takeDocument(DocumentCallback done) {
         });
         return;
     }
-    page_->runJavaScript(SnapshotScript(), QWebEngineScript::ApplicationWorld,
+    page_->runJavaScript(SnapshotScript(reading), QWebEngineScript::ApplicationWorld,
                          [done = std::move(done)](const QVariant &answer) {
                              // No answer at all: the page went before it could
                              // give one (closed with the window); nothing to fill.
@@ -459,6 +459,28 @@ void Browser::askFieldsPending(std::function<void(bool)> done) {
         return;
     }
     page_->runJavaScript(FieldsPendingScript(), QWebEngineScript::ApplicationWorld,
+                         [done = std::move(done)](const QVariant &answer) {
+                             if (answer.isValid())
+                                 done(answer.toBool());
+                         });
+}
+
+void Browser::countPageActivity() {
+    QWebEngineScript script;
+    script.setName(QStringLiteral("kelvane-page-quiet"));
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(PageQuietScript());
+    page_->scripts().insert(script);
+}
+
+void Browser::askPageQuiet(int shortMs, int graceMs, std::function<void(bool)> done) {
+    if (!hasDocument_) {
+        done(false);
+        return;
+    }
+    page_->runJavaScript(PageQuietNowScript(shortMs, graceMs), QWebEngineScript::MainWorld,
                          [done = std::move(done)](const QVariant &answer) {
                              if (answer.isValid())
                                  done(answer.toBool());

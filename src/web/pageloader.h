@@ -19,8 +19,9 @@ inline constexpr int DefaultPageTimeoutSeconds = 30;
 // load (the watcher reports 250 ms after the last new field).
 inline constexpr int DefaultSettleMs = 1000;
 
-// How long a load may take, and how long the loaded page must go without a
-// new field before it is read.
+// How long a load may take, and how long the loaded page may be watched for
+// new fields: it is read once it is quiet, at the latest when no new field
+// has come for settleMs.
 struct PageWait {
     int timeoutMs = DefaultPageTimeoutSeconds * 1000;
     int settleMs = DefaultSettleMs;
@@ -63,10 +64,10 @@ private:
     // Loading: until the engine ends the load or the time-out. Stopping: a
     // timed-out load winding down. AwaitingType: a page the engine would
     // download, until its type is known. Settling: until no new field comes
-    // for wait.settleMs. Checking: the watcher is asked whether fields are
-    // still coming. Reading: the document is being read. Every step waits
-    // for the page's answer on the caller's event loop, never in a loop of
-    // its own, so the other loaders' pages go on meanwhile.
+    // for wait.settleMs, or until the page is quiet. Checking: the watcher is asked whether fields
+    // are still coming. Reading: the document is being read. Every step waits for the page's answer
+    // on the caller's event loop, never in a loop of its own, so the other loaders' pages go on
+    // meanwhile.
     enum class Step { Idle, Loading, Stopping, AwaitingType, Settling, Checking, Reading, Done };
 
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
@@ -74,6 +75,9 @@ private:
     void onTimer();
     void onSettleTimer();
     void onFieldsPending(bool pending);
+    void onQuietTimer();
+    void onQuietAnswer(bool quiet);
+    void checkFieldsPending();
     void settleFor(int ms);
     void finish(PageLoad result);
     void finishFailedLoad();
@@ -85,7 +89,9 @@ private:
 
     std::unique_ptr<QWebEngineView> view_;
     std::unique_ptr<Browser> browser_;
-    QTimer timer_; // the current step's limit
+    QTimer timer_;      // the current step's limit
+    QTimer quietTimer_; // the next question whether the page is quiet
+    bool askingQuiet_ = false;
     Step step_ = Step::Idle;
     int loadNumber_ = 0; // tells a late answer from one of the current load
     PageWait wait_;
