@@ -121,10 +121,12 @@ struct Engine {
                      page == Page::Text ? "text" : "choices", first.elapsed());
     }
 
+    // Sleeps until the next event: with a time limit processEvents would
+    // spin, taking a core from the page being measured.
     static void waitFor(const std::function<bool()> &done) {
         QEventLoop loop;
         while (!done())
-            loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
 };
 
