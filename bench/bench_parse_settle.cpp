@@ -3,26 +3,18 @@
 // same run: what waiting for late fields costs on pages that have none or
 // few. The ratio of the two is the figure to read.
 
+#include "corpus.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <benchmark/benchmark.h>
 #include <optional>
 
 namespace {
 
 constexpr int ExitTimeoutMs = 600000;
-
-QStringList CorpusUrls() {
-    const QDir corpus(QStringLiteral(KELVANE_CORPUS_DIR "/forms"));
-    QStringList urls;
-    for (const QString &page : corpus.entryList({"*.html", "*.htm"}, QDir::Files, QDir::Name))
-        urls.append(QUrl::fromLocalFile(corpus.filePath(page)).toString());
-    return urls;
-}
 
 // The wall time of one parse of the whole corpus; nullopt when it failed.
 std::optional<double> ParseSeconds(const QTemporaryDir &home, const QStringList &options) {
