@@ -122,10 +122,12 @@ struct Engine {
                      page == Page::Text ? "text" : "choices", first.elapsed());
     }
 
+    // Sleeps until the next event: with a time limit processEvents would
+    // spin, taking a core from the page being measured.
     static void waitFor(const std::function<bool()> &done) {
         QEventLoop loop;
         while (!done())
-            loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
 };
 
@@ -137,19 +139,27 @@ Engine &engine(Page page) {
     return page == Page::Text ? *textEngine : *choicesEngine;
 }
 
+// What Fill reads, as the main window's Fill asks for it: no facts for
+// suggestions, the options of the site's own lists only.
+SnapshotReading FillReading() {
+    return {false, SplitList(Sites.at(0).field)};
+}
+
 void BM_FillCommand(benchmark::State &state, Page page) {
     Engine &e = engine(page);
     int written = 0;
     for (auto _ : state) {
         bool done = false;
-        e.browser.takeDocument([&](DocumentSnapshot &snapshot) {
-            HtmlDocument *document = snapshot.html();
-            FillForms(document, 0, 0);
-            e.browser.apply(*document, [&](int count) {
-                written = count;
-                done = true;
-            });
-        });
+        e.browser.takeDocument(
+            [&](DocumentSnapshot &snapshot) {
+                HtmlDocument *document = snapshot.html();
+                FillForms(document, 0, 0);
+                e.browser.apply(*document, [&](int count) {
+                    written = count;
+                    done = true;
+                });
+            },
+            FillReading());
         Engine::waitFor([&] { return done; });
     }
     if (written != FormsOnPage * FieldsPerForm)
@@ -161,7 +171,7 @@ void BM_Snapshot(benchmark::State &state, Page page) {
     Engine &e = engine(page);
     for (auto _ : state) {
         bool done = false;
-        e.browser.takeDocument([&](DocumentSnapshot &) { done = true; });
+        e.browser.takeDocument([&](DocumentSnapshot &) { done = true; }, FillReading());
         Engine::waitFor([&] { return done; });
     }
 }

@@ -2,6 +2,7 @@
 // build the site definition, against the floor of the engine loading the
 // same pages with no script call at all.
 
+#include "corpus.h"
 #include "page/sitedefinition.h"
 #include "web/pageloader.h"
 
@@ -20,14 +21,6 @@ namespace {
 // The load and the read, without the settling time parse waits on top (a
 // fixed pause that would only hide them).
 constexpr PageWait Wait{60000, 0};
-
-QStringList CorpusUrls() {
-    const QDir corpus(QStringLiteral(KELVANE_CORPUS_DIR "/forms"));
-    QStringList urls;
-    for (const QString &page : corpus.entryList({"*.html", "*.htm"}, QDir::Files, QDir::Name))
-        urls.append(QUrl::fromLocalFile(corpus.filePath(page)).toString());
-    return urls;
-}
 
 const QStringList &Urls() {
     static const QStringList urls = CorpusUrls();

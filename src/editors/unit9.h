@@ -40,6 +40,7 @@ private:
     Ui::TForm9 *ui;
 
     void Clear();
+    void SetButtonIcons();
     void AppendRow(const QString &key, const QString &value, const QString &suggestion = {});
     void EnsureBlankRow();
     QStringList Column(int column) const;

@@ -26,28 +26,30 @@ namespace {
 // of a command started by a button or by the automation alike, is shown in
 // an error box and the application goes on. done hears how many values the
 // page took (-1 when it was another document by then) of how many planned.
-void WithDocument(Browser &browser, WriteScope scope,
+void WithDocument(Browser &browser, WriteScope scope, const SnapshotReading &reading,
                   std::function<void(HtmlDocument &document)> step,
                   std::function<void(int written, int planned)> done = {}) {
-    browser.takeDocument([&browser, scope, step = std::move(step),
-                          done = std::move(done)](DocumentSnapshot &snapshot) {
-        try {
-            HtmlDocument *document = snapshot.html();
-            if (!document)
-                return;
-            step(*document);
-            const int planned = int(document->plannedWrites().size());
-            browser.apply(
-                *document,
-                [done, planned](int written) {
-                    if (done)
-                        done(written, planned);
-                },
-                scope);
-        } catch (const std::exception &error) {
-            ShowException(error);
-        }
-    });
+    browser.takeDocument(
+        [&browser, scope, step = std::move(step),
+         done = std::move(done)](DocumentSnapshot &snapshot) {
+            try {
+                HtmlDocument *document = snapshot.html();
+                if (!document)
+                    return;
+                step(*document);
+                const int planned = int(document->plannedWrites().size());
+                browser.apply(
+                    *document,
+                    [done, planned](int written) {
+                        if (done)
+                            done(written, planned);
+                    },
+                    scope);
+            } catch (const std::exception &error) {
+                ShowException(error);
+            }
+        },
+        reading);
 }
 
 // The status line after a fill: for a full fill the page changed under, how
@@ -175,8 +177,9 @@ void TForm1::FillFromProfile(WriteScope scope) {
     auto unmatched = std::make_shared<QStringList>();
     auto focus = std::make_shared<FieldFocus>();
     const int load = browser().loadCount();
+    // No facts for suggestions, and only the options of the lists the site writes.
     WithDocument(
-        browser(), scope,
+        browser(), scope, SnapshotReading{false, SplitList(shownSite_->field)},
         [site = *shownSite_, profile, unmatched, focus](HtmlDocument &document) {
             if (profile < Profiles.size())
                 FillForms(&document, site, profile);
@@ -219,8 +222,9 @@ void TForm1::FillLoginInfo(WriteScope scope, bool automatic) {
     if (!shownSite_->login)
         return;
     const int load = browser().loadCount();
+    // Login data goes into text fields: no list's options are read.
     WithDocument(
-        browser(), scope,
+        browser(), scope, SnapshotReading{false, QStringList()},
         [this, site = *shownSite_, scope, automatic, load](HtmlDocument &document) {
             if (!IsLoginPageOf(site, browser().LocationURL())) {
                 browserPane()->ShowStatus(

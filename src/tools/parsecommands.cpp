@@ -238,8 +238,10 @@ QList<Command> WebCommands() {
          "URL... [--category N] [--format csv|json] [--all-forms] [--timeout SECONDS] "
          "[--settle MS] [--jobs N] [--choices|--no-choices] [--no-suggest]",
          "load each page headless (N pages at once, 4 unless --jobs says otherwise; the "
-         "output keeps the order of the addresses), wait until no new field has come for --settle "
-         "milliseconds (default 1000), and write one site definition per page in the export "
+         "output keeps the order of the addresses), wait until the page is quiet (no request "
+         "or short timer of its script pending, no new field for a moment) or at most until no "
+         "new field has come for --settle milliseconds (default 1000), and write one site "
+         "definition per page in the export "
          "format of the sites file: the field list of its main form (of every form with "
          "--all-forms) with each field's suggested variable as its value (empty values with "
          "--no-suggest) and the fields of its login form (one password field, the text field "

@@ -32,10 +32,16 @@
             .filter(o => o);
         if (picks.length === 0)
             return false;
+        // An option already in the wanted state is left alone: setting it
+        // again would make the engine restyle the list for nothing.
+        const select = (o, selected) => {
+            if (o.selected !== selected)
+                optionSelected.call(o, selected);
+        };
         if (el.multiple)
-            options.forEach(o => optionSelected.call(o, picks.includes(o)));
+            options.forEach(o => select(o, picks.includes(o)));
         else
-            optionSelected.call(picks[0], true);
+            select(picks[0], true);
         return true;
     };
     const connected = getter(Node.prototype, 'isConnected');

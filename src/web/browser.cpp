@@ -523,7 +523,7 @@ template <class F> void Browser::guarded(F &&call) {
     }
 }
 
-void Browser::takeDocument(DocumentCallback done) {
+void Browser::takeDocument(DocumentCallback done, const SnapshotReading &reading) {
     if (!hasDocument_) {
         guarded([&] {
             DocumentSnapshot none = DocumentSnapshot::none();
@@ -531,7 +531,7 @@ void Browser::takeDocument(DocumentCallback done) {
         });
         return;
     }
-    page_->runJavaScript(SnapshotScript(), QWebEngineScript::ApplicationWorld,
+    page_->runJavaScript(SnapshotScript(reading), QWebEngineScript::ApplicationWorld,
                          [listing = listing_, done = std::move(done)](const QVariant &answer) {
                              // No answer at all: the page went before it could
                              // give one (closed with the window); nothing to fill.
@@ -561,6 +561,55 @@ void Browser::apply(const HtmlDocument &document, ApplyCallback done, WriteScope
                          [done = std::move(done)](const QVariant &answer) {
                              if (done)
                                  guarded([&] { done(answer.isValid() ? answer.toInt() : -1); });
+                         });
+}
+
+void Browser::readDocument(SnapshotCallback done) {
+    if (!hasDocument_) {
+        done(DocumentSnapshot::none());
+        return;
+    }
+    page_->runJavaScript(
+        SnapshotScript(), QWebEngineScript::ApplicationWorld,
+        [done = std::move(done)](const QVariant &answer) {
+            if (!answer.isValid())
+                return;
+            const std::optional<PageSnapshot> parsed = ParseSnapshot(answer.toString().toUtf8());
+            done(parsed ? std::optional(DocumentSnapshot::fromParsed(*parsed)) : std::nullopt);
+        });
+}
+
+void Browser::askFieldsPending(std::function<void(bool)> done) {
+    if (!hasDocument_) {
+        done(false);
+        return;
+    }
+    page_->runJavaScript(FieldsPendingScript(), QWebEngineScript::ApplicationWorld,
+                         [done = std::move(done)](const QVariant &answer) {
+                             if (answer.isValid())
+                                 done(answer.toBool());
+                         });
+}
+
+void Browser::countPageActivity() {
+    QWebEngineScript script;
+    script.setName(QStringLiteral("kelvane-page-quiet"));
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(PageQuietScript());
+    page_->scripts().insert(script);
+}
+
+void Browser::askPageQuiet(int shortMs, int graceMs, std::function<void(bool)> done) {
+    if (!hasDocument_) {
+        done(false);
+        return;
+    }
+    page_->runJavaScript(PageQuietNowScript(shortMs, graceMs), QWebEngineScript::MainWorld,
+                         [done = std::move(done)](const QVariant &answer) {
+                             if (answer.isValid())
+                                 done(answer.toBool());
                          });
 }
 
@@ -599,10 +648,6 @@ int Browser::applyNow(const HtmlDocument &document, WriteScope scope) {
         return 0;
     const QVariant written = evaluateNow(ApplyScript(document.token, writes, scope));
     return written.isValid() ? written.toInt() : -1;
-}
-
-bool Browser::fieldsPendingNow(int timeoutMs) {
-    return hasDocument_ && evaluateNow(FieldsPendingScript(), timeoutMs).toBool();
 }
 
 QWebEngineProfile *Browser::profile() {

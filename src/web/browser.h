@@ -5,6 +5,7 @@
 // that run in an isolated world.
 
 #include "page/pagedocument.h"
+#include "web/pagescripts.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -102,17 +103,32 @@ public:
     using ApplyCallback = std::function<void(int written)>;
     // Reads the top-level document and calls done with it. Failures thrown
     // inside done go to the failure handler.
-    void takeDocument(DocumentCallback done);
+    void takeDocument(DocumentCallback done, const SnapshotReading &reading = {});
     // Writes the document's planned values into the live page; done gets the
     // number of values written (-1 when the page has changed meanwhile).
     void apply(const HtmlDocument &document, ApplyCallback done = {},
                WriteScope scope = WriteScope::AllFields);
 
-    // Waiting forms for tests and command-line tools (a local event loop).
+    // For the page loader: done gets the document, or nullopt when the
+    // page's answer could not be read. done is never called when the page
+    // gives no answer at all (it went first); the caller bounds the wait.
+    using SnapshotCallback = std::function<void(std::optional<DocumentSnapshot>)>;
+    void readDocument(SnapshotCallback done);
+    // done gets whether the field watcher has seen fields it has not reported
+    // yet; like readDocument, never called without an answer.
+    void askFieldsPending(std::function<void(bool)> done);
+    // For the page loader: counts the requests and timers of every page
+    // loaded from now on, for askPageQuiet.
+    void countPageActivity();
+    // done gets whether the page is quiet: no request in flight nor ended
+    // within graceMs, no timer of at most shortMs pending. False on a page
+    // loaded before countPageActivity. Like readDocument, never called
+    // without an answer.
+    void askPageQuiet(int shortMs, int graceMs, std::function<void(bool)> done);
+
+    // Waiting forms for tests (a local event loop).
     DocumentSnapshot documentNow(int timeoutMs = ScriptTimeoutMs);
     int applyNow(const HtmlDocument &document, WriteScope scope = WriteScope::AllFields);
-    // True while the field watcher has seen fields it has not reported yet.
-    bool fieldsPendingNow(int timeoutMs = ScriptTimeoutMs);
 
     // The persistent profile every browser shares (cookies kept between
     // runs), in the application-data location.

@@ -20,8 +20,9 @@ inline constexpr int DefaultPageTimeoutSeconds = 30;
 // load (the watcher reports 250 ms after the last new field).
 inline constexpr int DefaultSettleMs = 1000;
 
-// How long a load may take, and how long the loaded page must go without a
-// new field before it is read.
+// How long a load may take, and how long the loaded page may be watched for
+// new fields: it is read once it is quiet, at the latest when no new field
+// has come for settleMs.
 struct PageWait {
     int timeoutMs = DefaultPageTimeoutSeconds * 1000;
     int settleMs = DefaultSettleMs;
@@ -66,8 +67,11 @@ private:
     // Loading: until the engine ends the load or the time-out. Stopping: a
     // timed-out load winding down. AwaitingType: a page the engine would
     // download, until its type is known. Settling: until no new field comes
-    // for wait.settleMs. Reading: the document is read.
-    enum class Step { Idle, Loading, Stopping, AwaitingType, Settling, Reading, Done };
+    // for wait.settleMs, or until the page is quiet. Checking: the watcher is asked whether fields
+    // are still coming. Reading: the document is being read. Every step waits for the page's answer
+    // on the caller's event loop, never in a loop of its own, so the other loaders' pages go on
+    // meanwhile.
+    enum class Step { Idle, Loading, Stopping, AwaitingType, Settling, Checking, Reading, Done };
 
     void openPage(QWebEngineProfile *profile);
     void reopenPage();
@@ -75,17 +79,28 @@ private:
     void onDownloadType(const QString &type);
     void onTimer();
     void onSettleTimer();
+    void onFieldsPending(bool pending);
+    void onQuietTimer();
+    void onQuietAnswer(bool quiet);
+    void checkFieldsPending();
     void settleFor(int ms);
     void finish(PageLoad result);
     void finishFailedLoad();
-    PageLoad readDocument();
+    void readDocument();
+    void onDocument(std::optional<DocumentSnapshot> snapshot);
+    // Wraps a page answer's handler so that it runs only while step is the
+    // current step of the same load.
+    template <class Handler> auto whileIn(Step step, Handler handler);
 
     std::unique_ptr<QWebEngineProfile> ownProfile_; // null: the shared one
     std::unique_ptr<QWebEngineView> view_;
     std::unique_ptr<Browser> browser_;
-    bool cut_ = false; // a page was cut at its time-out: the next gets a fresh page
-    QTimer timer_;     // the current step's limit
+    bool cut_ = false;  // a page was cut at its time-out: the next gets a fresh page
+    QTimer timer_;      // the current step's limit
+    QTimer quietTimer_; // the next question whether the page is quiet
+    bool askingQuiet_ = false;
     Step step_ = Step::Idle;
+    int loadNumber_ = 0; // tells a late answer from one of the current load
     PageWait wait_;
     QDeadlineTimer deadline_;
     bool aborted_ = false;

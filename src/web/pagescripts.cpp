@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <initializer_list>
 
 // The resources of a static library are linked in only when asked for.
@@ -65,9 +66,22 @@ QString FieldsPendingScript() {
     return script.call();
 }
 
-QString SnapshotScript() {
-    static const PageScript script{"pagestate.js", "domhelpers.js", "fieldfacts.js", "snapshot.js"};
+QString PageQuietScript() {
+    static const PageScript script{"pagequiet.js"};
     return script.call();
+}
+
+QString PageQuietNowScript(int shortMs, int graceMs) {
+    static const PageScript script{"pagequietnow.js"};
+    return script.call({shortMs, graceMs});
+}
+
+QString SnapshotScript(const SnapshotReading &reading) {
+    static const PageScript script{"pagestate.js", "domhelpers.js", "fieldfacts.js", "snapshot.js"};
+    const QJsonValue options = reading.optionsOf
+                                   ? QJsonValue(QJsonArray::fromStringList(*reading.optionsOf))
+                                   : QJsonValue();
+    return script.call({QJsonObject{{"facts", reading.facts}, {"options", options}}});
 }
 
 QString ApplyScript(const QString &token, const QList<FieldWrite> &writes, WriteScope scope) {

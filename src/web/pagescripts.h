@@ -1,7 +1,8 @@
 #pragma once
 
-// The scripts Kelvane runs in pages, always in the isolated world, where the
-// page can neither see them nor replace the DOM functions they use. Each is a
+// The scripts Kelvane runs in pages, in the isolated world, where the page can
+// neither see them nor replace the DOM functions they use (all but the page
+// loader's count of requests and timers, which must see the page's). Each is a
 // .js file beside this header, built into the resources (pagescripts.qrc) and
 // read once: one function expression, run after the shared files it builds
 // on and called with its arguments as JSON values. What scripts keep in a
@@ -13,6 +14,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 // What follows the browser's secret in a field watcher report.
 inline const QString FieldsReport = QStringLiteral("fields");
@@ -38,8 +41,27 @@ QString FieldWatcherScript(const QString &secret);
 
 // Answers true while the watcher has seen fields it has not reported yet.
 QString FieldsPendingScript();
+
+// The two scripts that run in the page's own world, where its requests and
+// timers are: installed at document creation in the top document, counts
+// the page's requests in flight and its pending timers, changing nothing
+// they do.
+QString PageQuietScript();
+// Answers true when the page is quiet: no request in flight nor ended within
+// graceMs, and no timer of at most shortMs pending.
+QString PageQuietNowScript(int shortMs, int graceMs);
+// What a snapshot reads besides each control's tag, type, name and id and
+// the choices' own facts. Parsing needs all of it; a fill needs no facts and
+// only the options of the lists it writes, which on a page of long lists is
+// most of the reading.
+struct SnapshotReading {
+    bool facts = true; // what the page says about each box, for suggested values
+    // The lists, by name or id, whose options are read; every list's when absent.
+    std::optional<QStringList> optionsOf;
+};
+
 // Answers the top-level document as JSON text for ParseSnapshot.
-QString SnapshotScript();
+QString SnapshotScript(const SnapshotReading &reading = {});
 // Writes the writes into the document the snapshot with token came from and
 // answers the number of values written, or -1 when the document changed. A
 // field the page has taken out of the document is not written.

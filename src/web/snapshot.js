@@ -2,9 +2,12 @@
 // {kind: 'html', token, url, forms: [{n, e, c}], loose: {e, c}}, where e
 // lists each control as [tag, type, name, id, facts?] and c, for the choices
 // among them, [position, choice]; or {kind: 'other', contentType} for a
-// document that is not HTML. The page model's parser reads it.
+// document that is not HTML. The page model's parser reads it. reading says
+// what is read besides each control's tag, type, name and id and the
+// choices' own facts: {facts: the facts of each box, options: the names or
+// ids of the lists whose options are read, null for every list}.
 // Builds on pagestate.js, domhelpers.js and fieldfacts.js.
-() => {
+(reading) => {
     const type = document.contentType || '';
     if (type !== 'text/html' && type !== 'application/xhtml+xml')
         return JSON.stringify({kind: 'other', contentType: type});
@@ -14,9 +17,11 @@
         const next = el.nextSibling;
         return labelOf(el) || (next && isText(next) ? squeeze(next.data) : '');
     };
+    const wanted = reading.options === null ? null : new Set(reading.options);
+    const optionsRead = (el) => wanted === null || wanted.has(nameOf(el)) || wanted.has(idOf.call(el));
     const choiceOf = (el) => el instanceof HTMLSelectElement
-        ? {o: Array.from(optionsOf.call(el), o => [o.value, o.text]), m: el.multiple,
-           d: lockedOf(el)}
+        ? {o: optionsRead(el) ? Array.from(optionsOf.call(el), o => [o.value, o.text]) : [],
+           m: el.multiple, d: lockedOf(el)}
         : {v: el.value, l: buttonLabelOf(el), d: lockedOf(el)};
     const controlsOf = (elements) => {
         const e = [];
@@ -24,7 +29,7 @@
         for (let i = 0; i < elements.length; ++i) {
             const el = elements[i];
             const item = [tagOf.call(el), typeOf(el), nameOf(el), idOf.call(el)];
-            const facts = factsOf(el);
+            const facts = reading.facts ? factsOf(el) : null;
             if (facts)
                 item.push(facts);
             e.push(item);

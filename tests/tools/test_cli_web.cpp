@@ -177,6 +177,30 @@ TEST_F(CliWeb, ParseAndCheckWaitForAFormThatComesLate) {
     EXPECT_EQ(ReadSites(), QList{Site(page("late.html"), "|q|")});
 }
 
+// Forms built from a server's answer, fetched or asked for the old way: the
+// page is not quiet while the answer is on its way, so parse waits for it.
+TEST_F(CliWeb, ParseWaitsForAFormBuiltFromAServerAnswer) {
+    server.addSlowPage("/fields.txt", "<input name=title><input name=url>", 600);
+    const QByteArray build = "(html) => { document.getElementById('app').innerHTML = "
+                             "'<form name=submit>' + html + '</form>'; }";
+    const QList<std::pair<QString, QByteArray>> pages = {
+        {"/fetched.html", "fetch('/fields.txt').then((r) => r.text()).then(" + build + ");"},
+        {"/asked.html", "const ask = new XMLHttpRequest(); ask.open('GET', '/fields.txt');"
+                        "ask.onload = () => (" +
+                            build + ")(ask.responseText); ask.send();"},
+    };
+    for (const auto &[path, script] : pages) {
+        SCOPED_TRACE(path.toStdString());
+        server.addPage(path, "<!doctype html><form name=search><input name=q></form>"
+                             "<div id=app></div><script>" +
+                                 script + "</script>");
+        const CliRun parse = KelvaneData({"parse", "--no-suggest", page(path.mid(1))});
+        ASSERT_EQ(parse.exitCode, 0) << parse.err.toStdString();
+        ASSERT_EQ(KelvaneData({"import", "sites"}, parse.out).exitCode, 0);
+        EXPECT_EQ(ReadSites(), QList{Site(page(path.mid(1)), "|title|,|url|")});
+    }
+}
+
 TEST_F(CliWeb, ParseGivesTheSameDefinitionInBothFormats) {
     for (const QString format : {"csv", "json"}) {
         SCOPED_TRACE(format.toStdString());
