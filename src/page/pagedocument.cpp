@@ -112,14 +112,16 @@ std::optional<QList<HtmlElement>> parseControls(const QJsonObject &object) {
     return elements;
 }
 
+// A form: "n" its name, "a" (when known) the address it sends to, and its controls.
 std::optional<HtmlForm> parseForm(const QJsonValue &value, int index) {
     const QJsonObject object = value.toObject();
     if (!value.isObject() || !object.value("n").isString())
         return std::nullopt;
     std::optional<QList<HtmlElement>> elements = parseControls(object);
-    if (!elements)
+    const QJsonValue action = object.value("a");
+    if (!elements || !(action.isUndefined() || action.isString()))
         return std::nullopt;
-    return HtmlForm{index, object.value("n").toString(), *elements, {}, {}};
+    return HtmlForm{index, object.value("n").toString(), *elements, {}, {}, {}, action.toString()};
 }
 
 std::optional<HtmlDocument> parseHtml(const QJsonObject &object) {
@@ -204,12 +206,20 @@ QList<FieldWrite> HtmlDocument::plannedWrites() const {
     return writes;
 }
 
-QStringList HtmlDocument::unmatchedChoices() const {
+static QStringList NamesOf(const QList<HtmlForm> &forms, QStringList HtmlForm::*list) {
     QStringList names;
     for (const HtmlForm &form : forms)
-        names.append(form.unmatched);
+        names.append(form.*list);
     names.removeDuplicates();
     return names;
+}
+
+QStringList HtmlDocument::unmatchedChoices() const {
+    return NamesOf(forms, &HtmlForm::unmatched);
+}
+
+QStringList HtmlDocument::ambiguousChoices() const {
+    return NamesOf(forms, &HtmlForm::ambiguous);
 }
 
 std::optional<PageSnapshot> ParseSnapshot(const QByteArray &json) {

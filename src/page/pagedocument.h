@@ -68,6 +68,8 @@ struct HtmlForm {
     QList<HtmlElement> elements;
     QList<FieldWrite> writes; // planned by SetField, applied later
     QStringList unmatched;    // choices planned with a value none of their options takes
+    QStringList ambiguous;    // choices left alone: several options fit their value loosely
+    QString action;           // the address the form sends to; empty when not known
 };
 
 struct HtmlDocument {
@@ -78,6 +80,8 @@ struct HtmlDocument {
     QList<FieldWrite> plannedWrites() const;
     // Names of the choices no option matched, each once.
     QStringList unmatchedChoices() const;
+    // Names of the choices left alone because several options fit, each once.
+    QStringList ambiguousChoices() const;
 };
 
 // What a snapshot script answers: an HTML document, or a document of
