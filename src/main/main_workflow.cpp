@@ -52,8 +52,10 @@ void WithDocument(Browser &browser, WriteScope scope,
     });
 }
 
-// The choices a profile's fill left for the user: none matched, or several.
-struct ChoiceNames {
+// What a profile's fill came to: refused for the page, or which choices it
+// left for the user (none matched, or several).
+struct ProfileFill {
+    bool refused = false;
     QStringList unmatched;
     QStringList ambiguous;
 };
@@ -61,13 +63,13 @@ struct ChoiceNames {
 // The status line after a fill: for a full fill the page changed under, how
 // much of it landed; else, with a profile's fill (choices set), what was
 // written and which choices still need a hand. Empty: the line stays.
-QString FillStatus(WriteScope scope, int written, int planned, const ChoiceNames *choices) {
+QString FillStatus(WriteScope scope, int written, int planned, const ProfileFill *choices) {
     if (scope == WriteScope::AllFields && written < planned)
         return QStringLiteral("Page changed while filling: %1 of %2 fields written; press Fill "
                               "again")
             .arg(std::max(written, 0))
             .arg(planned);
-    if (!choices || (scope == WriteScope::NewFieldsOnly && written <= 0))
+    if (!choices || choices->refused || (scope == WriteScope::NewFieldsOnly && written <= 0))
         return QString();
     return FillSummary(written, choices->unmatched, choices->ambiguous);
 }
@@ -75,7 +77,7 @@ QString FillStatus(WriteScope scope, int written, int planned, const ChoiceNames
 // The done of a fill: its status on the pane's status line. choices, when
 // given, is filled in by the plan.
 std::function<void(int, int)> ReportFill(BrowserPane *pane, WriteScope scope,
-                                         std::shared_ptr<ChoiceNames> choices = {}) {
+                                         std::shared_ptr<ProfileFill> choices = {}) {
     return [pane = QPointer<BrowserPane>(pane), scope, choices](int written, int planned) {
         const QString status = FillStatus(scope, written, planned, choices.get());
         if (pane && !status.isEmpty())
@@ -202,18 +204,20 @@ void TForm1::FillFromProfile(WriteScope scope, bool automatic) {
         return;
     }
     // The status line tells what was written and which choices still need a hand.
-    auto choices = std::make_shared<ChoiceNames>();
+    auto choices = std::make_shared<ProfileFill>();
     auto focus = std::make_shared<FieldFocus>();
     const int load = browser().loadCount();
     WithDocument(
         browser(), scope,
         [this, site = *shownSite_, profile, scope, automatic, choices,
          focus](HtmlDocument &document) {
-            if (!MayFillWithProfile(document, site, scope, automatic))
+            if (!MayFillWithProfile(document, site, scope, automatic)) {
+                choices->refused = true;
                 return;
+            }
             if (profile < Profiles.size())
                 FillForms(&document, site, profile);
-            *choices = {document.unmatchedChoices(), document.ambiguousChoices()};
+            *choices = {false, document.unmatchedChoices(), document.ambiguousChoices()};
             *focus = FocusAfterFill(document);
         },
         [report = ReportFill(browserPane(), scope, choices), self = QPointer<TForm1>(this), load,
@@ -307,9 +311,13 @@ void TForm1::BitBtn6Click() {
 }
 
 // A frame's load brings at most new fields: the page's own fields keep what
-// was written or corrected in them.
+// was written or corrected in them. While the page itself loads, its
+// completion fills them all.
 void TForm1::DocumentComplete(bool topLevel) {
-    RunAutomation(topLevel ? WriteScope::AllFields : WriteScope::NewFieldsOnly);
+    if (topLevel)
+        RunAutomation(WriteScope::AllFields);
+    else if (!browser().isLoading())
+        RunAutomation(WriteScope::NewFieldsOnly);
 }
 
 // Auto Fill and Auto Login: on a completed document every field, on fields

@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWebEngineView>
+#include <memory>
 
 namespace {
 
@@ -227,17 +228,38 @@ TEST_F(WorkflowTest, AutoFillFillsEveryCompletedPageAlsoAfterASubmit) {
     ASSERT_TRUE(waitForPage("seen['more.name']", "Ann"));
 }
 
-TEST_F(WorkflowTest, AutoFillRunsForEachFrameAndForThePage) {
+TEST_F(WorkflowTest, AutoFillFillsThePageOnceWhateverItsFramesDo) {
     open({siteOn("A", "frames.html")}, {.autoFill = true});
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
-    waitForPage("inputs", 4);
+    waitForPage("inputs", 1);
     settle();
-    EXPECT_EQ(inPage("inputs").toInt(), 4) << "three frames and the page itself";
+    EXPECT_EQ(inPage("inputs").toInt(), 1) << "the page once, not again for each of three frames";
     EXPECT_EQ(evalInPage(main->browserPane()->view(),
                          "[0, 1, 2].map(i => frames[i].document.forms[0].name.value).join('')")
                   .toString(),
               "")
         << "the frames' own forms stay untouched";
+}
+
+// A frame that reloads every 400 ms brings no new fields: what the user
+// corrected after Auto Fill stays, and nothing is written twice.
+TEST_F(WorkflowTest, AFramesLoadKeepsWhatWasCorrectedInThePage) {
+    TStringsite site = siteOn("A", "reloading-frame.html");
+    site.field = "|name|,|email|";
+    site.value = "|First Name|,|Email|";
+    open({site}, {.autoFill = true});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    ASSERT_TRUE(waitForPage("document.forms.one.email.value", "ann@example.org"));
+    EXPECT_EQ(inPage("JSON.stringify(writes)").toString(), R"({"one.name":1,"one.email":1})")
+        << "the frame's load during the page's adds nothing";
+    inPage("document.forms.one.name.value = 'Corrected'");
+    auto frameLoads = std::make_shared<int>(0);
+    QObject::connect(&browser(), &Browser::documentComplete,
+                     [frameLoads](bool topLevel) { *frameLoads += !topLevel; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *frameLoads >= 4; }, 20000));
+    settle();
+    EXPECT_EQ(inPage("document.forms.one.name.value").toString(), "Corrected");
+    EXPECT_EQ(inPage("JSON.stringify(writes)").toString(), R"({"one.name":1,"one.email":1})");
 }
 
 // A form rendered after the load gets its fields; what was written before is
@@ -420,6 +442,78 @@ TEST_F(WorkflowTest, ACommandOnAPageThatIsNotHtmlShowsTheErrorAndGoesOn) {
 
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     ASSERT_TRUE(waitForPage("seen['one.name']", "Ann"));
+}
+
+// Profile data stays with its site's domain: a page of the site that sends
+// itself to another domain, by itself or when its list is chosen, gets nothing
+// there from Auto Fill.
+TEST_F(WorkflowTest, AutoFillWritesNothingIntoAPageOfAnotherDomain) {
+    HttpServer elsewhere{QStringLiteral(KELVANE_FIXTURES_DIR "/web")};
+    ASSERT_TRUE(elsewhere.listen());
+    const QString away = elsewhere.url("/workflow/site.html");
+    QList<TStringsite> sites;
+    for (const char *how : {"location", "open", "change"}) {
+        TStringsite site = siteOn(how, QStringLiteral("moves.html?how=%1&to=%2").arg(how, away));
+        site.field = "|country|,|name|,|email|";
+        site.value = "|Country|,|First Name|,|Email|";
+        sites.append(site);
+    }
+    open(sites, {.autoFill = true});
+    auto *status = Control<QLabel>(Form1, "Label2");
+    const QString refusal = QStringLiteral("Not filled: this page is on 127.0.0.1:%1, not on the "
+                                           "site's address 127.0.0.1:%2")
+                                .arg(elsewhere.port())
+                                .arg(server.port());
+    for (const TStringsite &site : sites) {
+        SCOPED_TRACE(site.name.toStdString());
+        status->clear();
+        ASSERT_TRUE(clickAndLoad("BitBtn3"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return browser().LocationURL() == away && !browser().isLoading(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == refusal; }, 20000))
+            << status->text().toStdString();
+        settle();
+        EXPECT_EQ(inPage("inputs").toInt(), 0);
+    }
+    EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
+}
+
+// Fill on a page of another domain asks first, and the answer holds for that
+// page load only.
+TEST_F(WorkflowTest, FillAsksOncePerLoadBeforeWritingIntoAPageOfAnotherDomain) {
+    HttpServer elsewhere{QStringLiteral(KELVANE_FIXTURES_DIR "/web")};
+    ASSERT_TRUE(elsewhere.listen());
+    const QUrl away(elsewhere.url("/workflow/site.html"));
+    open({siteOn("A", "site.html")}, {});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    ASSERT_TRUE(loadAndWait(browser(), away));
+    const QString question = QStringLiteral("This page is on 127.0.0.1:%1, not on the site's "
+                                            "address 127.0.0.1:%2. Fill it with the profile's "
+                                            "data?")
+                                 .arg(elsewhere.port())
+                                 .arg(server.port());
+    click("BitBtn4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reporter.entries.isEmpty(); }, 20000));
+    EXPECT_EQ(reporter.entries[0].kind, ReportKind::Confirmation);
+    EXPECT_EQ(reporter.texts(), QStringList{question});
+    click("BitBtn4");
+    settle();
+    EXPECT_EQ(reporter.entries.size(), 1) << "the No holds for this load";
+    EXPECT_EQ(inPage("inputs").toInt(), 0);
+    EXPECT_EQ(Control<QLabel>(Form1, "Label2")->text(),
+              QStringLiteral("Not filled: this page is on 127.0.0.1:%1, not on the site's "
+                             "address 127.0.0.1:%2")
+                  .arg(elsewhere.port())
+                  .arg(server.port()));
+
+    ASSERT_TRUE(loadAndWait(browser(), away));
+    reporter.confirmAnswers.push_back(true);
+    click("BitBtn4");
+    ASSERT_TRUE(waitForPage("inputs", 4));
+    EXPECT_EQ(reporter.entries.size(), 2) << "asked again for a new load";
+    click("BitBtn4");
+    ASSERT_TRUE(waitForPage("inputs", 8));
+    EXPECT_EQ(reporter.entries.size(), 2) << "the Yes holds for this load";
 }
 
 // Login data stays with its site: the tests below run the attacks a page or a
