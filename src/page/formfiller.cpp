@@ -213,7 +213,7 @@ Pick RadioFor(const HtmlForm &form, const QString &value, const QString &group) 
 // Plans the write that sets a choice to value. A value that matches nothing
 // leaves the choice as it is and names it among the form's unmatched ones,
 // one that several options fit only loosely among its ambiguous ones; a
-// locked choice is neither written nor named.
+// locked choice, or a list hidden from the user, is neither written nor named.
 void PlanChoice(HtmlForm &form, int position, const QString &fieldName, const QString &value) {
     const HtmlElement &element = form.elements[position];
     FieldWrite write{form.index, position, fieldName, value};
@@ -230,7 +230,8 @@ void PlanChoice(HtmlForm &form, int position, const QString &fieldName, const QS
         write.checked = CheckStateFor(element, value);
         outcome.unmatched = !write.checked.has_value();
     }
-    if (form.elements[write.element >= 0 ? write.element : position].choice.locked)
+    const ChoiceFacts &target = form.elements[write.element >= 0 ? write.element : position].choice;
+    if (target.locked || target.hidden)
         return;
     if (outcome.ambiguous)
         form.ambiguous.append(fieldName);

@@ -78,6 +78,7 @@ std::optional<ChoiceFacts> parseChoice(const QJsonObject &object) {
     facts.value = object.value("v").toString();
     facts.label = object.value("l").toString();
     facts.locked = object.value("d").toBool();
+    facts.hidden = object.value("h").toBool();
     for (const QJsonValue &item : object.value("o").toArray()) {
         std::optional<ChoiceOption> option = parseOption(item);
         if (!option)

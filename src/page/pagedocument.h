@@ -27,6 +27,7 @@ struct ChoiceFacts {
     QString value;               // a radio button's or check box's own value
     QString label;               // the text of its label
     bool locked = false;         // disabled or read-only: never written
+    bool hidden = false;         // a list not shown nor stood for by a shown control
 };
 
 struct HtmlElement {

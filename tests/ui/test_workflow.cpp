@@ -516,6 +516,41 @@ TEST_F(WorkflowTest, FillAsksOncePerLoadBeforeWritingIntoAPageOfAnotherDomain) {
     EXPECT_EQ(reporter.entries.size(), 2) << "the Yes holds for this load";
 }
 
+// A list whose change handler rebuilds the form: each field gets one more
+// write at most after its rebuild, so Auto Fill stops, and the status counts
+// the values the page holds afterwards.
+TEST_F(WorkflowTest, AFormRebuiltOnEveryChangeIsFilledOnceMoreAtMost) {
+    TStringsite site = siteOn("A", "rebuild.html");
+    site.field = "|country|,|name|,|email|";
+    site.value = "|Country|,|First Name|,|Email|";
+    open({site}, {.autoFill = true});
+    auto *status = Control<QLabel>(Form1, "Label2");
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    ASSERT_TRUE(waitForPage("document.forms.order.name.value", "Ann"));
+    QTest::qWait(1500);
+    const int rebuilds = inPage("rebuilds").toInt();
+    QTest::qWait(1500);
+    EXPECT_EQ(inPage("rebuilds").toInt(), rebuilds) << "no more fills";
+    EXPECT_LE(rebuilds, 2);
+    EXPECT_EQ(status->text(), QStringLiteral("Filled %1 fields").arg(inPage("holding()").toInt()));
+}
+
+// Of options that look alike the best fitting one is taken, two that fit only
+// by a word at the start make none (the status says so), and a list the page
+// hides is filled only when a shown control stands for it.
+TEST_F(WorkflowTest, FillTakesTheBestOptionAndLeavesHiddenListsAlone) {
+    TStringsite site = siteOn("A", "hard-choices.html");
+    site.field = "|title|,|city|,|newsletter|,|state|";
+    site.value = "|Dr|,|New|,|State|,|State|";
+    open({site}, {});
+    auto *status = Control<QLabel>(Form1, "Label2");
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    click("BitBtn4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith("Filled"); }, 20000));
+    EXPECT_EQ(status->text(), "Filled 2 fields; several options fit 'city', none was chosen");
+    EXPECT_EQ(inPage("JSON.stringify(seen)").toString(), R"({"title":"dr","state":"OR"})");
+}
+
 // Login data stays with its site: the tests below run the attacks a page or a
 // changing list could make, against a page that sends every value written
 // into it to its server.
@@ -575,6 +610,21 @@ TEST_F(LoginBindingTest, LoginDataGoesOnlyIntoTheSitesOwnLoginAddress) {
 
     ASSERT_TRUE(loadAndWait(browser(), QUrl(a.loginurl)));
     ASSERT_TRUE(waitForPage("seen.pass", "a-pass")) << "Auto Login on the right address";
+}
+
+// A password box of a form that sends to another origin stays empty, and so
+// does a text box named like the password box.
+TEST_F(LoginBindingTest, ThePasswordGoesOnlyIntoPasswordBoxesOfFormsSendingHome) {
+    TStringsite a = loginSite("ann", "a-pass");
+    a.url = a.loginurl = page("decoy-login.html");
+    open({a}, {.autoLogin = true});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    ASSERT_TRUE(waitForPage("seen['home.password.pass']", "a-pass"));
+    settle();
+    EXPECT_EQ(inPage("JSON.stringify(seen)").toString(),
+              R"({"away.text.user":"ann","home.text.user":"ann","home.password.pass":"a-pass"})");
+    EXPECT_EQ(Control<QLabel>(Form1, "Label2")->text(),
+              "Password not filled: its form sends to another site");
 }
 
 TEST_F(LoginBindingTest, LoginDialogFillsNothingOnceThePageHasMoved) {
