@@ -37,6 +37,11 @@ HtmlElement locked(HtmlElement element) {
     return element;
 }
 
+HtmlElement hidden(HtmlElement element) {
+    element.choice.hidden = true;
+    return element;
+}
+
 const QList<ChoiceOption> Countries = {{"", "Choose a country"},
                                        {"us", "United States"},
                                        {"gb", "United Kingdom"},
@@ -124,6 +129,8 @@ TEST_F(Choices, DropDownPicksByValueThenTextThenAWordAtTheStartOfText) {
         {"single list takes the value whole", {select("x", Countries)}, "us;de", {}, true},
         {"disabled list", {locked(select("x", Countries))}, "us", {}},
         {"disabled list with no match", {locked(select("x", Countries))}, "France", {}},
+        {"hidden list", {hidden(select("x", Countries))}, "us", {}},
+        {"hidden list with no match", {hidden(select("x", Countries))}, "France", {}},
     };
     for (const Case &c : cases)
         run(c);
