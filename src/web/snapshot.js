@@ -18,7 +18,8 @@
     // A list the page does not render is filled only when a rendered control
     // stands for it: the element right after it, or one naming it in
     // aria-controls or aria-owns (as list widgets do).
-    const rendered = (el) => Element.prototype.checkVisibility.call(el, {visibilityProperty: true});
+    const rectsOf = Element.prototype.getClientRects;
+    const rendered = (el) => rectsOf.call(el).length > 0 && getComputedStyle(el).visibility !== 'hidden';
     const standIn = 'button, input, [role=combobox], [role=listbox], [role=button], [tabindex]';
     const stoodFor = (el) => {
         const next = el.nextElementSibling;
