@@ -3,6 +3,7 @@
 #include "global/recordfields.h"
 #include "global/report.h"
 
+#include <QUrl>
 #include <new>
 #include <string_view>
 
@@ -194,6 +195,18 @@ QStringView DomainKeyOf(QStringView address) {
     while (end < size && text[end] != u'/')
         ++end;
     return address.sliced(start, end - start);
+}
+
+QString HostKeyOf(const QString &address) {
+    QUrl url(address.trimmed());
+    if (url.scheme().isEmpty())
+        url = QUrl::fromUserInput(address);
+    if (url.host().isEmpty())
+        return DomainKeyOf(address).toString();
+    QString host = url.host().toLower();
+    if (host.startsWith(u"www."))
+        host.remove(0, 4);
+    return url.port() < 0 ? host : host + u':' + QString::number(url.port());
 }
 
 QString GetDomain(const QString &address) {

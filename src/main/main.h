@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace Ui {
 class TForm1;
@@ -18,6 +19,7 @@ class SiteListControl;
 class WindowLock;
 enum class DataFile;
 enum class RowChange;
+struct HtmlDocument;
 enum class WriteScope;
 struct FieldFocus;
 
@@ -133,7 +135,9 @@ private:
     void OfferMarkAsDone(int sentFromLoad);
     void StepRow(int delta, bool navigate);
     void BindShownSite();
-    void FillFromProfile(WriteScope scope);
+    bool MayFillWithProfile(const HtmlDocument &document, const TStringsite &site, WriteScope scope,
+                            bool automatic);
+    void FillFromProfile(WriteScope scope, bool automatic);
     void FillLoginInfo(WriteScope scope, bool automatic);
     void RunAutomation(WriteScope scope);
     // Keeps login data typed for a site in its record (found by its
@@ -147,5 +151,8 @@ private:
     std::optional<TStringsite> shownSite_;
     int askedLoad_ = -1;  // page load for which Auto Login last opened the dialog
     int filledLoad_ = -1; // page load a profile's fill last wrote into
+    // The document (by its token) for which Fill last asked whether to fill a
+    // page of another domain, and the answer.
+    std::pair<QString, bool> otherDomainAnswer_;
     bool closed_ = false;
 };

@@ -5,7 +5,9 @@
 
 #include "editors/Login.h"
 #include "global/clock.h"
+#include "global/domainkey.h"
 #include "global/global.h"
+#include "global/report.h"
 #include "main/forms.h"
 #include "page/fieldfocus.h"
 #include "page/formfiller.h"
@@ -52,26 +54,34 @@ void WithDocument(Browser &browser, WriteScope scope, const SnapshotReading &rea
         reading);
 }
 
+// What a profile's fill came to: refused for the page, or which choices it
+// left for the user (none matched, or several).
+struct ProfileFill {
+    bool refused = false;
+    QStringList unmatched;
+    QStringList ambiguous;
+};
+
 // The status line after a fill: for a full fill the page changed under, how
-// much of it landed; else, with a profile's fill (unmatched set), what was
+// much of it landed; else, with a profile's fill (choices set), what was
 // written and which choices still need a hand. Empty: the line stays.
-QString FillStatus(WriteScope scope, int written, int planned, const QStringList *unmatched) {
+QString FillStatus(WriteScope scope, int written, int planned, const ProfileFill *choices) {
     if (scope == WriteScope::AllFields && written < planned)
         return QStringLiteral("Page changed while filling: %1 of %2 fields written; press Fill "
                               "again")
             .arg(std::max(written, 0))
             .arg(planned);
-    if (!unmatched || (scope == WriteScope::NewFieldsOnly && written <= 0))
+    if (!choices || choices->refused || (scope == WriteScope::NewFieldsOnly && written <= 0))
         return QString();
-    return FillSummary(written, *unmatched);
+    return FillSummary(written, choices->unmatched, choices->ambiguous);
 }
 
-// The done of a fill: its status on the pane's status line. unmatched, when
+// The done of a fill: its status on the pane's status line. choices, when
 // given, is filled in by the plan.
 std::function<void(int, int)> ReportFill(BrowserPane *pane, WriteScope scope,
-                                         std::shared_ptr<QStringList> unmatched = {}) {
-    return [pane = QPointer<BrowserPane>(pane), scope, unmatched](int written, int planned) {
-        const QString status = FillStatus(scope, written, planned, unmatched.get());
+                                         std::shared_ptr<ProfileFill> choices = {}) {
+    return [pane = QPointer<BrowserPane>(pane), scope, choices](int written, int planned) {
+        const QString status = FillStatus(scope, written, planned, choices.get());
         if (pane && !status.isEmpty())
             pane->ShowStatus(status);
     };
@@ -149,7 +159,7 @@ void TForm1::ListBox1DblClick() {
 }
 
 void TForm1::BitBtn4Click() {
-    FillFromProfile(WriteScope::AllFields);
+    FillFromProfile(WriteScope::AllFields, false);
 }
 
 void TForm1::BitBtn5Click() {
@@ -165,7 +175,29 @@ void TForm1::BindShownSite() {
     shownSite_ = ValidSite(site) ? std::optional<TStringsite>(Sites[site]) : std::nullopt;
 }
 
-void TForm1::FillFromProfile(WriteScope scope) {
+// Profile data stays with the site's own domain: Auto Fill leaves a page of
+// another domain alone, Fill asks once per page load.
+bool TForm1::MayFillWithProfile(const HtmlDocument &document, const TStringsite &site,
+                                WriteScope scope, bool automatic) {
+    const QString page = HostKeyOf(document.url);
+    const QString own = HostKeyOf(site.url);
+    if (page == own)
+        return true;
+    if (!automatic && otherDomainAnswer_.first != document.token) {
+        const QString question = QStringLiteral("This page is on %1, not on the site's address "
+                                                "%2. Fill it with the profile's data?")
+                                     .arg(page, own);
+        otherDomainAnswer_ = {document.token, Report(ReportKind::Confirmation, question)};
+    }
+    const bool allowed = !automatic && otherDomainAnswer_.second;
+    if (!allowed && scope == WriteScope::AllFields)
+        browserPane()->ShowStatus(
+            QStringLiteral("Not filled: this page is on %1, not on the site's address %2")
+                .arg(page, own));
+    return allowed;
+}
+
+void TForm1::FillFromProfile(WriteScope scope, bool automatic) {
     const int profile = SelectedProfile();
     if (profile < 0)
         return;
@@ -174,19 +206,24 @@ void TForm1::FillFromProfile(WriteScope scope) {
         return;
     }
     // The status line tells what was written and which choices still need a hand.
-    auto unmatched = std::make_shared<QStringList>();
+    auto choices = std::make_shared<ProfileFill>();
     auto focus = std::make_shared<FieldFocus>();
     const int load = browser().loadCount();
     // No facts for suggestions, and only the options of the lists the site writes.
     WithDocument(
         browser(), scope, SnapshotReading{false, SplitList(shownSite_->field)},
-        [site = *shownSite_, profile, unmatched, focus](HtmlDocument &document) {
+        [this, site = *shownSite_, profile, scope, automatic, choices,
+         focus](HtmlDocument &document) {
+            if (!MayFillWithProfile(document, site, scope, automatic)) {
+                choices->refused = true;
+                return;
+            }
             if (profile < Profiles.size())
                 FillForms(&document, site, profile);
-            *unmatched = document.unmatchedChoices();
+            *choices = {false, document.unmatchedChoices(), document.ambiguousChoices()};
             *focus = FocusAfterFill(document);
         },
-        [report = ReportFill(browserPane(), scope, unmatched), self = QPointer<TForm1>(this), load,
+        [report = ReportFill(browserPane(), scope, choices), self = QPointer<TForm1>(this), load,
          focus](int written, int planned) {
             report(written, planned);
             if (self && written > 0)
@@ -233,7 +270,9 @@ void TForm1::FillLoginInfo(WriteScope scope, bool automatic) {
                 return;
             }
             if (!site.username.isEmpty() && !site.password.isEmpty()) {
-                FillLogin(&document, site);
+                if (FillLogin(&document, site) > 0)
+                    browserPane()->ShowStatus(
+                        QStringLiteral("Password not filled: its form sends to another site"));
                 return;
             }
             if (scope == WriteScope::NewFieldsOnly || Form7->isVisible() ||
@@ -275,15 +314,21 @@ void TForm1::BitBtn6Click() {
     WriteLog(LogPath(ui->ComboBox2->currentText()));
 }
 
-void TForm1::DocumentComplete(bool) {
-    RunAutomation(WriteScope::AllFields);
+// A frame's load brings at most new fields: the page's own fields keep what
+// was written or corrected in them. While the page itself loads, its
+// completion fills them all.
+void TForm1::DocumentComplete(bool topLevel) {
+    if (topLevel)
+        RunAutomation(WriteScope::AllFields);
+    else if (!browser().isLoading())
+        RunAutomation(WriteScope::NewFieldsOnly);
 }
 
 // Auto Fill and Auto Login: on a completed document every field, on fields
 // that came late only those not written nor typed into before.
 void TForm1::RunAutomation(WriteScope scope) {
     if (ui->CheckBox1->isChecked())
-        FillFromProfile(scope);
+        FillFromProfile(scope, true);
     if (ui->CheckBox2->isChecked() && shownSite_ &&
         IsLoginPageOf(*shownSite_, browser().LocationURL()))
         FillLoginInfo(scope, true);

@@ -3,6 +3,7 @@
 #include "global/global.h"
 #include "global/suggestions.h"
 
+#include <QUrl>
 #include <exception>
 #include <optional>
 
@@ -87,37 +88,89 @@ bool SameText(const QString &a, const QString &b) {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-// The option a value names: by value, else by shown text, else by the start
-// of the shown text.
-std::optional<ChoiceOption> OptionFor(const QList<ChoiceOption> &options, const QString &value) {
-    for (const ChoiceOption &option : options)
-        if (option.value == value)
-            return option;
-    for (const ChoiceOption &option : options)
-        if (SameText(option.text, value))
-            return option;
-    const QString start = value.trimmed();
-    if (start.isEmpty())
-        return std::nullopt;
-    for (const ChoiceOption &option : options)
-        if (option.text.trimmed().startsWith(start, Qt::CaseInsensitive))
-            return option;
-    return std::nullopt;
+// How well a choice fits the value asked for, best first.
+enum class Fit { Value, Text, SameText, WordAtStart, None };
+
+// The text without letter case and without spaces or punctuation at its ends.
+QString Folded(const QString &text) {
+    const auto loose = [](QChar c) { return c.isSpace() || c.isPunct(); };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && loose(text[start]))
+        ++start;
+    while (end > start && loose(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start).toCaseFolded();
+}
+
+// A choice's own value counts only as it is; its shown text also ignoring
+// case, spaces and punctuation, or by a whole word at its start ("Dr" for
+// "Dr. Evil").
+Fit FitOf(const QString &value, const QString &text, const QString &wanted) {
+    if (value == wanted)
+        return Fit::Value;
+    if (text == wanted)
+        return Fit::Text;
+    const QString want = Folded(wanted);
+    if (want.isEmpty())
+        return Fit::None;
+    const QString shown = Folded(text);
+    if (shown == want)
+        return Fit::SameText;
+    if (shown.startsWith(want) && !shown[want.size()].isLetterOrNumber())
+        return Fit::WordAtStart;
+    return Fit::None;
+}
+
+// The best fitting of the choices (value, shown text): the first at the best
+// fit, except that choices tied at a mere word at the start make none.
+struct Pick {
+    int index = -1;
+    bool ambiguous = false;
+};
+
+Pick BestFit(const QList<std::pair<QString, QString>> &choices, const QString &wanted) {
+    Fit best = Fit::None;
+    Pick pick;
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        const Fit fit = FitOf(choices[i].first, choices[i].second, wanted);
+        if (fit < best) {
+            best = fit;
+            pick = {int(i), false};
+        } else if (fit == best && fit == Fit::WordAtStart) {
+            pick.ambiguous = true;
+        }
+    }
+    return pick.ambiguous ? Pick{-1, true} : pick;
+}
+
+// What a planned choice came to.
+struct ChoiceOutcome {
+    bool unmatched = false;
+    bool ambiguous = false;
+};
+
+void Note(ChoiceOutcome &outcome, const Pick &pick) {
+    outcome.ambiguous = outcome.ambiguous || pick.ambiguous;
+    outcome.unmatched = outcome.unmatched || (pick.index < 0 && !pick.ambiguous);
 }
 
 // A multiple list takes one option for each item of the value.
-bool PlanSelect(FieldWrite &write, const ChoiceFacts &list) {
+ChoiceOutcome PlanSelect(FieldWrite &write, const ChoiceFacts &list) {
+    QList<std::pair<QString, QString>> choices;
+    for (const ChoiceOption &option : list.options)
+        choices.append({option.value, option.text});
     const QStringList items = list.multiple ? write.value.split(';') : QStringList{write.value};
-    bool matchedAll = true;
+    ChoiceOutcome outcome;
     for (const QString &item : items) {
         if (list.multiple && item.trimmed().isEmpty())
             continue;
-        if (std::optional<ChoiceOption> option = OptionFor(list.options, item))
-            write.select.append(*option);
-        else
-            matchedAll = false;
+        const Pick pick = BestFit(choices, item);
+        Note(outcome, pick);
+        if (pick.index >= 0)
+            write.select.append(list.options[pick.index]);
     }
-    return matchedAll;
+    return outcome;
 }
 
 std::optional<bool> CheckStateFor(const HtmlElement &box, const QString &value) {
@@ -133,43 +186,48 @@ std::optional<bool> CheckStateFor(const HtmlElement &box, const QString &value) 
     return std::nullopt;
 }
 
-// The button of the radio group that the value names: by its value, else by
-// its label text; -1 when none does.
-int RadioFor(const HtmlForm &form, const QString &value, const QString &group) {
+// The button of the radio group that the value names, by its value or its
+// label text as a list's option is found.
+Pick RadioFor(const HtmlForm &form, const QString &value, const QString &group) {
     QList<int> buttons;
+    QList<std::pair<QString, QString>> choices;
     for (qsizetype i = 0; i < form.elements.size(); ++i)
-        if (IsRadio(form.elements[i]) && form.elements[i].name == group)
+        if (IsRadio(form.elements[i]) && form.elements[i].name == group) {
             buttons.append(int(i));
-    for (int i : buttons)
-        if (form.elements[i].choice.value == value)
-            return i;
-    for (int i : buttons)
-        if (SameText(form.elements[i].choice.label, value))
-            return i;
-    return -1;
+            choices.append({form.elements[i].choice.value, form.elements[i].choice.label});
+        }
+    Pick pick = BestFit(choices, value);
+    if (pick.index >= 0)
+        pick.index = buttons[pick.index];
+    return pick;
 }
 
 // Plans the write that sets a choice to value. A value that matches nothing
-// leaves the choice as it is and names it among the form's unmatched ones; a
-// locked choice is neither written nor named.
+// leaves the choice as it is and names it among the form's unmatched ones,
+// one that several options fit only loosely among its ambiguous ones; a
+// locked choice, or a list hidden from the user, is neither written nor named.
 void PlanChoice(HtmlForm &form, int position, const QString &fieldName, const QString &value) {
     const HtmlElement &element = form.elements[position];
     FieldWrite write{form.index, position, fieldName, value};
-    bool matched = true;
+    ChoiceOutcome outcome;
     if (IsRadio(element)) {
         write.key = element.name;
-        write.element = RadioFor(form, value, element.name);
+        const Pick pick = RadioFor(form, value, element.name);
+        Note(outcome, pick);
+        write.element = pick.index;
         write.checked = true;
-        matched = write.element >= 0;
     } else if (IsSelect(element)) {
-        matched = PlanSelect(write, element.choice);
+        outcome = PlanSelect(write, element.choice);
     } else {
         write.checked = CheckStateFor(element, value);
-        matched = write.checked.has_value();
+        outcome.unmatched = !write.checked.has_value();
     }
-    if (form.elements[write.element >= 0 ? write.element : position].choice.locked)
+    const ChoiceFacts &target = form.elements[write.element >= 0 ? write.element : position].choice;
+    if (target.locked || target.hidden)
         return;
-    if (!matched)
+    if (outcome.ambiguous)
+        form.ambiguous.append(fieldName);
+    else if (outcome.unmatched)
         form.unmatched.append(fieldName);
     if (write.element >= 0 && (write.checked || !write.select.isEmpty()))
         form.writes.append(write);
@@ -229,26 +287,66 @@ void FillForms(HtmlDocument *document, const TStringsite &site, int profileindex
     });
 }
 
-void FillLoginWith(HtmlDocument *document, const QString &userfield, const QString &passfield,
-                   const QString &username, const QString &password) {
-    // Login data goes into text fields only.
+// The origin of a web address, the default port spelt out.
+static QString OriginOf(const QUrl &url) {
+    const QString scheme = url.scheme().toLower();
+    const int port = url.port(scheme == u"https" ? 443 : scheme == u"http" ? 80 : -1);
+    return QStringLiteral("%1://%2:%3").arg(scheme, url.host().toLower()).arg(port);
+}
+
+bool SendsToAnotherOrigin(const HtmlForm &form, const QString &pageAddress) {
+    const QUrl action(form.action);
+    // An action without a host (none, "javascript:") sends nowhere else.
+    if (action.host().isEmpty())
+        return false;
+    return OriginOf(action) != OriginOf(QUrl(pageAddress));
+}
+
+// The first password box named passfield, else the first with that id.
+static int FindPasswordBox(const HtmlForm &form, const QString &passfield) {
+    for (const QString HtmlElement::*key : {&HtmlElement::name, &HtmlElement::id})
+        for (qsizetype i = 0; i < form.elements.size(); ++i)
+            if (form.elements[i].*key == passfield && IsPasswordInput(form.elements[i]))
+                return int(i);
+    return -1;
+}
+
+int FillLoginWith(HtmlDocument *document, const QString &userfield, const QString &passfield,
+                  const QString &username, const QString &password) {
+    int withheld = 0;
+    // The user name goes into text fields only; the password into password
+    // boxes only, and never into a form that sends it to another origin.
     ForEachForm(document, [&](HtmlForm &form) {
         PlanField(form, userfield, username, false);
-        PlanField(form, passfield, password, false);
+        const int box = FindPasswordBox(form, passfield);
+        if (box < 0)
+            return;
+        if (SendsToAnotherOrigin(form, document->url))
+            ++withheld;
+        else
+            form.writes.append({form.index, box, passfield, password});
     });
+    return withheld;
 }
 
-void FillLogin(HtmlDocument *document, const TStringsite &site) {
-    FillLoginWith(document, site.userfield, site.passfield, site.username, site.password);
+int FillLogin(HtmlDocument *document, const TStringsite &site) {
+    return FillLoginWith(document, site.userfield, site.passfield, site.username, site.password);
 }
 
-QString FillSummary(int written, const QStringList &unmatched) {
+static QString Quoted(const QStringList &names) {
+    QStringList quoted;
+    for (const QString &name : names)
+        quoted.append(u'\'' + name + u'\'');
+    return quoted.join(QStringLiteral(", "));
+}
+
+QString FillSummary(int written, const QStringList &unmatched, const QStringList &ambiguous) {
     QString text = written == 1 ? QStringLiteral("Filled 1 field")
                                 : QStringLiteral("Filled %1 fields").arg(written);
-    if (unmatched.isEmpty())
-        return text;
-    QStringList quoted;
-    for (const QString &name : unmatched)
-        quoted.append(u'\'' + name + u'\'');
-    return text + QStringLiteral("; no option matched for ") + quoted.join(QStringLiteral(", "));
+    if (!unmatched.isEmpty())
+        text += QStringLiteral("; no option matched for ") + Quoted(unmatched);
+    if (!ambiguous.isEmpty())
+        text += QStringLiteral("; several options fit ") + Quoted(ambiguous) +
+                QStringLiteral(", none was chosen");
+    return text;
 }

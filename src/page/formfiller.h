@@ -37,13 +37,18 @@ void SetField(HtmlForm &form, const QString &fieldName, const QString &value);
 // value against the profile. A form whose fill fails is given up silently.
 void FillForms(HtmlDocument *document, int siteindex, int profileindex);
 void FillForms(HtmlDocument *document, const TStringsite &site, int profileindex);
-// Writes the site's stored login data into every form's login fields (text
-// fields only).
-void FillLogin(HtmlDocument *document, const TStringsite &site);
+// True when the form sends to a web address of another origin than the
+// page at pageAddress.
+bool SendsToAnotherOrigin(const HtmlForm &form, const QString &pageAddress);
+// Writes the site's stored login data into every form's login fields: the
+// user name into a text field, the password into a password box of a form
+// that sends to the page's own origin. Answers how many forms' password boxes
+// were left empty because their form sends elsewhere.
+int FillLogin(HtmlDocument *document, const TStringsite &site);
 // FillLogin's loop with the given user name and password.
-void FillLoginWith(HtmlDocument *document, const QString &userfield, const QString &passfield,
-                   const QString &username, const QString &password);
+int FillLoginWith(HtmlDocument *document, const QString &userfield, const QString &passfield,
+                  const QString &username, const QString &password);
 
 // The status text after a fill: "Filled 14 fields; no option matched for
-// 'country'".
-QString FillSummary(int written, const QStringList &unmatched);
+// 'country'; several options fit 'title', none was chosen".
+QString FillSummary(int written, const QStringList &unmatched, const QStringList &ambiguous = {});

@@ -78,6 +78,7 @@ std::optional<ChoiceFacts> parseChoice(const QJsonObject &object) {
     facts.value = object.value("v").toString();
     facts.label = object.value("l").toString();
     facts.locked = object.value("d").toBool();
+    facts.hidden = object.value("h").toBool();
     for (const QJsonValue &item : object.value("o").toArray()) {
         std::optional<ChoiceOption> option = parseOption(item);
         if (!option)
@@ -112,14 +113,17 @@ std::optional<QList<HtmlElement>> parseControls(const QJsonObject &object) {
     return elements;
 }
 
+// A form: "n" its name, "a" (when known) the address it sends to, and its controls.
 std::optional<HtmlForm> parseForm(const QJsonValue &value, int index, Listing listing) {
     const QJsonObject object = value.toObject();
     if (!value.isObject() || !object.value("n").isString())
         return std::nullopt;
     std::optional<QList<HtmlElement>> elements = parseControls(object);
-    if (!elements)
+    const QJsonValue action = object.value("a");
+    if (!elements || !(action.isUndefined() || action.isString()))
         return std::nullopt;
-    return HtmlForm{index, object.value("n").toString(), *elements, {}, {}, listing};
+    return HtmlForm{index,  object.value("n").toString(), *elements, {}, {}, {}, action.toString(),
+                    listing};
 }
 
 std::optional<HtmlDocument> parseHtml(const QJsonObject &object, Listing listing) {
@@ -146,7 +150,7 @@ std::optional<HtmlDocument> parseHtml(const QJsonObject &object, Listing listing
         return IsListed(element, listing);
     };
     if (listing == Listing::WithChoices && std::any_of(loose->begin(), loose->end(), listed))
-        document.forms.append(HtmlForm{NoFormIndex, QString(), *loose, {}, {}, listing});
+        document.forms.append(HtmlForm{NoFormIndex, QString(), *loose, {}, {}, {}, {}, listing});
     return document;
 }
 
@@ -197,12 +201,20 @@ QList<FieldWrite> HtmlDocument::plannedWrites() const {
     return writes;
 }
 
-QStringList HtmlDocument::unmatchedChoices() const {
+static QStringList NamesOf(const QList<HtmlForm> &forms, QStringList HtmlForm::*list) {
     QStringList names;
     for (const HtmlForm &form : forms)
-        names.append(form.unmatched);
+        names.append(form.*list);
     names.removeDuplicates();
     return names;
+}
+
+QStringList HtmlDocument::unmatchedChoices() const {
+    return NamesOf(forms, &HtmlForm::unmatched);
+}
+
+QStringList HtmlDocument::ambiguousChoices() const {
+    return NamesOf(forms, &HtmlForm::ambiguous);
 }
 
 std::optional<PageSnapshot> ParseSnapshot(const QByteArray &json, Listing listing) {

@@ -27,6 +27,7 @@ struct ChoiceFacts {
     QString value;               // a radio button's or check box's own value
     QString label;               // the text of its label
     bool locked = false;         // disabled or read-only: never written
+    bool hidden = false;         // a list not shown nor stood for by a shown control
 };
 
 struct HtmlElement {
@@ -77,6 +78,8 @@ struct HtmlForm {
     QList<HtmlElement> elements;
     QList<FieldWrite> writes; // planned by SetField, applied later
     QStringList unmatched;    // choices planned with a value none of their options takes
+    QStringList ambiguous;    // choices left alone: several options fit their value loosely
+    QString action;           // the address the form sends to; empty when not known
     Listing listing = Listing::TextFields; // as the document was read
 };
 
@@ -88,6 +91,8 @@ struct HtmlDocument {
     QList<FieldWrite> plannedWrites() const;
     // Names of the choices no option matched, each once.
     QStringList unmatchedChoices() const;
+    // Names of the choices left alone because several options fit, each once.
+    QStringList ambiguousChoices() const;
 };
 
 // What a snapshot script answers: an HTML document, or a document of

@@ -3,7 +3,8 @@
 // which never comes while a frame keeps reloading. The top-level document
 // logs reportPrefix + topLevelReport, unless a new load has begun meanwhile
 // (its report would pass for the new document's); a frame logs reportPrefix
-// and its window name as JSON (null when it cannot be read). reportPrefix is
+// and its window name as JSON (null when it cannot be read), cut to what a
+// status line shows: a page may set a name of many megabytes. reportPrefix is
 // the browser's secret, so a page cannot fake the message.
 // Builds on pagestate.js.
 (reportPrefix, topLevelReport) => {
@@ -14,7 +15,7 @@
             return;
         }
         let name = null;
-        try { name = String(window.name); } catch (e) {}
+        try { name = String(window.name).slice(0, 300); } catch (e) {}
         console.debug(reportPrefix + JSON.stringify(name));
     };
     if (document.readyState === 'complete')

@@ -7,6 +7,10 @@ const state = window.__kelvane ??= {
     // Fields the user typed into or a fill wrote: the fill of new fields
     // leaves them alone.
     touched: new WeakSet(),
+    // How many fields a fill wrote under each form name and field name: a
+    // field rebuilt in place of a filled one gets one more write at most, so
+    // a page that rebuilds its form on a change cannot make the fill loop.
+    filled: new Map(),
     // The field watcher is installed in this document.
     watching: false,
     // The watcher has seen new fields it has not reported yet.

@@ -1,3 +1,4 @@
+#include "global/domainkey.h"
 #include "global/global.h"
 #include "support/recorder.h"
 
@@ -139,6 +140,25 @@ TEST(GetDomain, AppliesTheKeyRule) {
                  {"", ""}};
     for (const auto &c : cases)
         EXPECT_EQ(GetDomain(c.address), c.domain) << c.address;
+}
+
+// Read as a URL, the key cannot be steered by the text after the host.
+TEST(HostKeyOf, TakesTheHostWhateverFollowsIt) {
+    const struct {
+        const char *address;
+        const char *key;
+    } cases[] = {{"https://www.example.com/submit/form.php", "example.com"},
+                 {"HTTP://WWW.Example.com:8080/x", "example.com:8080"},
+                 {"http://127.0.0.1:4321/a.html", "127.0.0.1:4321"},
+                 {"example.net/form", "example.net"},
+                 {"http://xxxxa.example/?www.", "xxxxa.example"},
+                 {"http://xa.example/?https://", "xa.example"},
+                 {"http://a.example@b.example/", "b.example"},
+                 {"http://mywww.example.com/", "mywww.example.com"},
+                 {"kelvane-demo:classifieds/classified.html", "kelvane-demo:classifieds"},
+                 {"", ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(HostKeyOf(c.address), c.key) << c.address;
 }
 
 TEST(DomainExists, ComparesDomainKeys) {

@@ -42,6 +42,11 @@ HtmlElement locked(HtmlElement element) {
     return element;
 }
 
+HtmlElement hidden(HtmlElement element) {
+    element.choice.hidden = true;
+    return element;
+}
+
 const QList<ChoiceOption> Countries = {{"", "Choose a country"},
                                        {"us", "United States"},
                                        {"gb", "United Kingdom"},
@@ -74,18 +79,20 @@ protected:
         QString value;
         QStringList plan;
         bool unmatched = false;
+        bool ambiguous = false;
     };
     static void run(const Case &c) {
         HtmlForm form = choicesForm(0, "f", c.elements);
         SetField(form, "x", c.value);
         EXPECT_EQ(planOf(form), c.plan) << c.what;
         EXPECT_EQ(form.unmatched, c.unmatched ? QStringList{"x"} : QStringList()) << c.what;
+        EXPECT_EQ(form.ambiguous, c.ambiguous ? QStringList{"x"} : QStringList()) << c.what;
     }
 };
 
 } // namespace
 
-TEST_F(Choices, DropDownPicksByValueThenTextThenStartOfText) {
+TEST_F(Choices, DropDownPicksByValueThenTextThenAWordAtTheStartOfText) {
     const Case cases[] = {
         {"value", {select("x", Countries)}, "gb", {"0:gb"}},
         {"value before text", {select("x", {{"a", "b"}, {"b", "a"}})}, "b", {"0:b"}},
@@ -96,7 +103,8 @@ TEST_F(Choices, DropDownPicksByValueThenTextThenStartOfText) {
          "  united KINGDOM ",
          {"0:gb"}},
         {"first of equal texts", {select("x", {{"1", "Same"}, {"2", "same"}})}, "SAME", {"0:1"}},
-        {"start of text", {select("x", Countries)}, "united", {"0:us"}},
+        {"word at the start of one text", {select("x", Countries)}, "germ", {}, true},
+        {"a word at the start of two texts", {select("x", Countries)}, "united", {}, false, true},
         {"whole text before a start",
          {select("x", {{"1", "Art & Design"}, {"2", "Art"}})},
          "art",
@@ -106,8 +114,14 @@ TEST_F(Choices, DropDownPicksByValueThenTextThenStartOfText) {
         {"empty value is no start", {select("x", {{"1", "One"}})}, "", {}, true},
         {"multiple takes each item",
          {select("x", Countries, true)},
-         "us; Germany;united k",
+         "us; Germany;united kingdom",
          {"0:us;de;gb"}},
+        {"multiple with an item several options fit",
+         {select("x", Countries, true)},
+         "us;united",
+         {"0:us"},
+         false,
+         true},
         {"multiple with an unknown item",
          {select("x", Countries, true)},
          "us;France",
@@ -117,6 +131,32 @@ TEST_F(Choices, DropDownPicksByValueThenTextThenStartOfText) {
         {"single list takes the value whole", {select("x", Countries)}, "us;de", {}, true},
         {"disabled list", {locked(select("x", Countries))}, "us", {}},
         {"disabled list with no match", {locked(select("x", Countries))}, "France", {}},
+        {"hidden list", {hidden(select("x", Countries))}, "us", {}},
+        {"hidden list with no match", {hidden(select("x", Countries))}, "France", {}},
+    };
+    for (const Case &c : cases)
+        run(c);
+}
+
+// Of the options that fit, the best: the exact value or text, then the same
+// text without regard to case, spaces and punctuation at its ends, then a
+// whole word at its start. Several options fitting only by that word make no
+// choice at all.
+TEST_F(Choices, DropDownTakesTheBestFittingOption) {
+    const QList<ChoiceOption> titles = {
+        {"", "Title"}, {"evil", "Dr. Evil"}, {"dr", "Dr."}, {"mr", "Mr"}, {"drs", "Drs"}};
+    const QList<ChoiceOption> states = {{"OH1", "Ohio River"}, {"OH", "Ohio"}, {"OK", "Oklahoma"}};
+    const QList<ChoiceOption> words = {{"1", "New York"}, {"2", "New Jersey"}, {"3", "Newark"}};
+    const Case cases[] = {
+        {"punctuation at the end", {select("x", titles)}, "Dr", {"0:dr"}},
+        {"case and spaces", {select("x", titles)}, " DR. ", {"0:dr"}},
+        {"exact text before a word", {select("x", states)}, "Ohio", {"0:OH"}},
+        {"same text before a word", {select("x", states)}, "ohio", {"0:OH"}},
+        {"a word, not a part of one", {select("x", states)}, "Ohio Riv", {}, true},
+        {"one word at the start", {select("x", states)}, "Ohio River", {"0:OH1"}},
+        {"a prefix is no word", {select("x", words)}, "Newa", {}, true},
+        {"two at the start of a word", {select("x", words)}, "new", {}, false, true},
+        {"one whole word among prefixes", {select("x", words)}, "new york", {"0:1"}},
     };
     for (const Case &c : cases)
         run(c);
@@ -133,6 +173,7 @@ TEST_F(Choices, RadioGroupChecksTheButtonByValueThenLabel) {
         {"value before label", licence, "Freeware", {"4=on"}},
         {"label without regard to case and spaces", licence, " shareWARE ", {"2=on"}},
         {"only its own group", licence, "Other", {}, true},
+        {"a word at the start of one label", licence, "Share", {}, true},
         {"no match", licence, "Trial", {}, true},
         {"disabled button", lockedShareware, "sw", {}},
         {"other buttons still written", lockedShareware, "fw", {"1=on"}},
@@ -200,6 +241,53 @@ TEST_F(Choices, LoginWritesTextFieldsOnly) {
     EXPECT_EQ(document.plannedWrites()[0].key, "pass");
 }
 
+// The password goes into password boxes only, and only of forms that send it
+// to the login page's own origin.
+TEST_F(Choices, PasswordGoesIntoPasswordBoxesOfFormsSendingHome) {
+    const QString page = "http://login.example/in.html";
+    struct Case {
+        const char *what;
+        QList<HtmlElement> elements;
+        QString action;
+        QStringList writes; // element=value
+        int withheld = 0;
+    };
+    HtmlElement byId = input("password", "");
+    byId.id = "pass";
+    const Case cases[] = {
+        {"a text box of that name", {input("text", "pass")}, "", {}},
+        {"a text box before the password box",
+         {input("text", "pass"), input("password", "pass")},
+         "",
+         {"1=secret"}},
+        {"a box found by its id", {byId}, "", {"0=secret"}},
+        {"the page's own origin", {input("password", "pass")}, page + "?next", {"0=secret"}},
+        {"the default port spelt out",
+         {input("password", "pass")},
+         "http://LOGIN.example:80/x",
+         {"0=secret"}},
+        {"an action without a host", {input("password", "pass")}, "javascript:go()", {"0=secret"}},
+        {"another host", {input("password", "pass")}, "http://collect.example/", {}, 1},
+        {"another scheme", {input("password", "pass")}, "https://login.example/in", {}, 1},
+        {"another port", {input("password", "pass")}, "http://login.example:8080/in", {}, 1},
+        {"the user name still goes",
+         {input("text", "user"), input("password", "pass")},
+         "http://collect.example/",
+         {"0=ann"},
+         1},
+    };
+    for (const Case &c : cases) {
+        HtmlDocument document;
+        document.url = page;
+        document.forms.append(HtmlForm{0, "login", c.elements, {}, {}, {}, c.action});
+        EXPECT_EQ(FillLoginWith(&document, "user", "pass", "ann", "secret"), c.withheld) << c.what;
+        QStringList writes;
+        for (const FieldWrite &write : document.plannedWrites())
+            writes.append(QStringLiteral("%1=%2").arg(write.element).arg(write.value));
+        EXPECT_EQ(writes, c.writes) << c.what;
+    }
+}
+
 TEST_F(Choices, FillSummaryNamesTheUnmatchedChoicesOnce) {
     HtmlDocument document;
     document.forms.append(choicesForm(0, "a", {select("country", Countries)}));
@@ -213,6 +301,9 @@ TEST_F(Choices, FillSummaryNamesTheUnmatchedChoicesOnce) {
     EXPECT_EQ(FillSummary(2, document.unmatchedChoices()),
               "Filled 2 fields; no option matched for 'country', 'terms'");
     EXPECT_EQ(FillSummary(1, {}), "Filled 1 field");
+    EXPECT_EQ(FillSummary(3, {"state"}, {"title", "city"}),
+              "Filled 3 fields; no option matched for 'state'; several options fit 'title', "
+              "'city', none was chosen");
     EXPECT_EQ(FillSummary(0, {}), "Filled 0 fields");
 }
 

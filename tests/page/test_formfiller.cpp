@@ -266,7 +266,7 @@ TEST(FocusAfterFill, ChoosesTheFormWithTheMostWritesAndListsItsTextFields) {
 
 TEST(ParseSnapshot, ReadsHtmlAndOtherDocuments) {
     const auto html = ParseSnapshot(
-        R"({"kind":"html","token":"t1","url":"http://h/","forms":[{"n":"f","e":[["INPUT","text","a","ia"],["TEXTAREA","","b",""]]},{"n":"","e":[]}]})",
+        R"({"kind":"html","token":"t1","url":"http://h/","forms":[{"n":"f","a":"http://h/send","e":[["INPUT","text","a","ia"],["TEXTAREA","","b",""]]},{"n":"","e":[]}]})",
         Listing::TextFields);
     ASSERT_TRUE(html.has_value());
     ASSERT_TRUE(html->isHtml);
@@ -275,6 +275,8 @@ TEST(ParseSnapshot, ReadsHtmlAndOtherDocuments) {
     EXPECT_EQ(html->document.forms[1].index, 1);
     EXPECT_EQ(FormFields(html->document.forms[0]), "|a|,|b|");
     EXPECT_EQ(html->document.forms[0].elements[0].id, "ia");
+    EXPECT_EQ(html->document.forms[0].action, "http://h/send");
+    EXPECT_EQ(html->document.forms[1].action, "");
 
     const auto image =
         ParseSnapshot(R"({"kind":"other","contentType":"image/png"})", Listing::TextFields);
@@ -298,6 +300,7 @@ TEST(ParseSnapshot, RejectsMalformedAnswers) {
         R"({"kind":"html","token":"t","url":"u","forms":[1]})",
         R"({"kind":"html","token":"t","url":"u","forms":[{"n":"f"}]})",
         R"({"kind":"html","token":"t","url":"u","forms":[{"n":1,"e":[]}]})",
+        R"({"kind":"html","token":"t","url":"u","forms":[{"n":"f","a":5,"e":[]}]})",
         R"({"kind":"html","token":"t","url":"u","forms":[{"n":"f","e":[["INPUT","text","a"]]}]})",
         R"({"kind":"html","token":"t","url":"u","forms":[{"n":"f","e":[["INPUT","text","a",null]]}]})",
         R"({"kind":"html","token":"t","url":"u","forms":[{"n":"f","e":["INPUT"]}]})",

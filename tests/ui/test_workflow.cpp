@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWebEngineView>
+#include <memory>
 
 namespace {
 
@@ -226,17 +227,38 @@ TEST_F(WorkflowTest, AutoFillFillsEveryCompletedPageAlsoAfterASubmit) {
     ASSERT_TRUE(waitForPage("seen['more.name']", "Ann"));
 }
 
-TEST_F(WorkflowTest, AutoFillRunsForEachFrameAndForThePage) {
+TEST_F(WorkflowTest, AutoFillFillsThePageOnceWhateverItsFramesDo) {
     open({siteOn("A", "frames.html")}, {.autoFill = true});
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
-    waitForPage("inputs", 4);
+    waitForPage("inputs", 1);
     settle();
-    EXPECT_EQ(inPage("inputs").toInt(), 4) << "three frames and the page itself";
+    EXPECT_EQ(inPage("inputs").toInt(), 1) << "the page once, not again for each of three frames";
     EXPECT_EQ(evalInPage(main->browserPane()->view(),
                          "[0, 1, 2].map(i => frames[i].document.forms[0].name.value).join('')")
                   .toString(),
               "")
         << "the frames' own forms stay untouched";
+}
+
+// A frame that reloads every 400 ms brings no new fields: what the user
+// corrected after Auto Fill stays, and nothing is written twice.
+TEST_F(WorkflowTest, AFramesLoadKeepsWhatWasCorrectedInThePage) {
+    TStringsite site = siteOn("A", "reloading-frame.html");
+    site.field = "|name|,|email|";
+    site.value = "|First Name|,|Email|";
+    open({site}, {.autoFill = true});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    ASSERT_TRUE(waitForPage("document.forms.one.email.value", "ann@example.org"));
+    EXPECT_EQ(inPage("JSON.stringify(writes)").toString(), R"({"one.name":1,"one.email":1})")
+        << "the frame's load during the page's adds nothing";
+    inPage("document.forms.one.name.value = 'Corrected'");
+    auto frameLoads = std::make_shared<int>(0);
+    QObject::connect(&browser(), &Browser::documentComplete,
+                     [frameLoads](bool topLevel) { *frameLoads += !topLevel; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *frameLoads >= 4; }, 20000));
+    settle();
+    EXPECT_EQ(inPage("document.forms.one.name.value").toString(), "Corrected");
+    EXPECT_EQ(inPage("JSON.stringify(writes)").toString(), R"({"one.name":1,"one.email":1})");
 }
 
 // A form rendered after the load gets its fields; what was written before is
@@ -421,6 +443,113 @@ TEST_F(WorkflowTest, ACommandOnAPageThatIsNotHtmlShowsTheErrorAndGoesOn) {
     ASSERT_TRUE(waitForPage("seen['one.name']", "Ann"));
 }
 
+// Profile data stays with its site's domain: a page of the site that sends
+// itself to another domain, by itself or when its list is chosen, gets nothing
+// there from Auto Fill.
+TEST_F(WorkflowTest, AutoFillWritesNothingIntoAPageOfAnotherDomain) {
+    HttpServer elsewhere{QStringLiteral(KELVANE_FIXTURES_DIR "/web")};
+    ASSERT_TRUE(elsewhere.listen());
+    const QString away = elsewhere.url("/workflow/site.html");
+    QList<TStringsite> sites;
+    for (const char *how : {"location", "open", "change"}) {
+        TStringsite site = siteOn(how, QStringLiteral("moves.html?how=%1&to=%2").arg(how, away));
+        site.field = "|country|,|name|,|email|";
+        site.value = "|Country|,|First Name|,|Email|";
+        sites.append(site);
+    }
+    open(sites, {.autoFill = true});
+    auto *status = Control<QLabel>(Form1, "Label2");
+    const QString refusal = QStringLiteral("Not filled: this page is on 127.0.0.1:%1, not on the "
+                                           "site's address 127.0.0.1:%2")
+                                .arg(elsewhere.port())
+                                .arg(server.port());
+    for (const TStringsite &site : sites) {
+        SCOPED_TRACE(site.name.toStdString());
+        status->clear();
+        ASSERT_TRUE(clickAndLoad("BitBtn3"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return browser().LocationURL() == away && !browser().isLoading(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == refusal; }, 20000))
+            << status->text().toStdString();
+        settle();
+        EXPECT_EQ(inPage("inputs").toInt(), 0);
+    }
+    EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
+}
+
+// Fill on a page of another domain asks first, and the answer holds for that
+// page load only.
+TEST_F(WorkflowTest, FillAsksOncePerLoadBeforeWritingIntoAPageOfAnotherDomain) {
+    HttpServer elsewhere{QStringLiteral(KELVANE_FIXTURES_DIR "/web")};
+    ASSERT_TRUE(elsewhere.listen());
+    const QUrl away(elsewhere.url("/workflow/site.html"));
+    open({siteOn("A", "site.html")}, {});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    ASSERT_TRUE(loadAndWait(browser(), away));
+    const QString question = QStringLiteral("This page is on 127.0.0.1:%1, not on the site's "
+                                            "address 127.0.0.1:%2. Fill it with the profile's "
+                                            "data?")
+                                 .arg(elsewhere.port())
+                                 .arg(server.port());
+    click("BitBtn4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reporter.entries.isEmpty(); }, 20000));
+    EXPECT_EQ(reporter.entries[0].kind, ReportKind::Confirmation);
+    EXPECT_EQ(reporter.texts(), QStringList{question});
+    click("BitBtn4");
+    settle();
+    EXPECT_EQ(reporter.entries.size(), 1) << "the No holds for this load";
+    EXPECT_EQ(inPage("inputs").toInt(), 0);
+    EXPECT_EQ(Control<QLabel>(Form1, "Label2")->text(),
+              QStringLiteral("Not filled: this page is on 127.0.0.1:%1, not on the site's "
+                             "address 127.0.0.1:%2")
+                  .arg(elsewhere.port())
+                  .arg(server.port()));
+
+    ASSERT_TRUE(loadAndWait(browser(), away));
+    reporter.confirmAnswers.push_back(true);
+    click("BitBtn4");
+    ASSERT_TRUE(waitForPage("inputs", 4));
+    EXPECT_EQ(reporter.entries.size(), 2) << "asked again for a new load";
+    click("BitBtn4");
+    ASSERT_TRUE(waitForPage("inputs", 8));
+    EXPECT_EQ(reporter.entries.size(), 2) << "the Yes holds for this load";
+}
+
+// A list whose change handler rebuilds the form: each field gets one more
+// write at most after its rebuild, so Auto Fill stops, and the status counts
+// the values the page holds afterwards.
+TEST_F(WorkflowTest, AFormRebuiltOnEveryChangeIsFilledOnceMoreAtMost) {
+    TStringsite site = siteOn("A", "rebuild.html");
+    site.field = "|country|,|name|,|email|";
+    site.value = "|Country|,|First Name|,|Email|";
+    open({site}, {.autoFill = true});
+    auto *status = Control<QLabel>(Form1, "Label2");
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    ASSERT_TRUE(waitForPage("document.forms.order.name.value", "Ann"));
+    QTest::qWait(1500);
+    const int rebuilds = inPage("rebuilds").toInt();
+    QTest::qWait(1500);
+    EXPECT_EQ(inPage("rebuilds").toInt(), rebuilds) << "no more fills";
+    EXPECT_LE(rebuilds, 2);
+    EXPECT_EQ(status->text(), QStringLiteral("Filled %1 fields").arg(inPage("holding()").toInt()));
+}
+
+// Of options that look alike the best fitting one is taken, two that fit only
+// by a word at the start make none (the status says so), and a list the page
+// hides is filled only when a shown control stands for it.
+TEST_F(WorkflowTest, FillTakesTheBestOptionAndLeavesHiddenListsAlone) {
+    TStringsite site = siteOn("A", "hard-choices.html");
+    site.field = "|title|,|city|,|newsletter|,|state|";
+    site.value = "|Dr|,|New|,|State|,|State|";
+    open({site}, {});
+    auto *status = Control<QLabel>(Form1, "Label2");
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    click("BitBtn4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith("Filled"); }, 20000));
+    EXPECT_EQ(status->text(), "Filled 2 fields; several options fit 'city', none was chosen");
+    EXPECT_EQ(inPage("JSON.stringify(seen)").toString(), R"({"title":"dr","state":"OR"})");
+}
+
 // Login data stays with its site: the tests below run the attacks a page or a
 // changing list could make, against a page that sends every value written
 // into it to its server.
@@ -491,6 +620,21 @@ TEST_F(LoginBindingTest, LoginDataGoesOnlyIntoTheSitesOwnLoginAddress) {
 
     ASSERT_TRUE(loadAndWait(browser(), QUrl(a.loginurl)));
     ASSERT_TRUE(waitForPage("seen.pass", "a-pass")) << "Auto Login on the right address";
+}
+
+// A password box of a form that sends to another origin stays empty, and so
+// does a text box named like the password box.
+TEST_F(LoginBindingTest, ThePasswordGoesOnlyIntoPasswordBoxesOfFormsSendingHome) {
+    TStringsite a = loginSite("ann", "a-pass");
+    a.url = a.loginurl = page("decoy-login.html");
+    open({a}, {.autoLogin = true});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    ASSERT_TRUE(waitForPage("seen['home.password.pass']", "a-pass"));
+    settle();
+    EXPECT_EQ(inPage("JSON.stringify(seen)").toString(),
+              R"({"away.text.user":"ann","home.text.user":"ann","home.password.pass":"a-pass"})");
+    EXPECT_EQ(Control<QLabel>(Form1, "Label2")->text(),
+              "Password not filled: its form sends to another site");
 }
 
 TEST_F(LoginBindingTest, LoginDialogFillsNothingOnceThePageHasMoved) {

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -108,6 +109,24 @@ TEST_F(BrowserPaneTest, FramesAdvanceTheProgressUntilThePageIsDone) {
     EXPECT_EQ(automationSaw.first(), "Page Loading...") << "automation runs before the status";
     EXPECT_EQ(control<QLineEdit>("AddressEdit")->text(), server->url("/frames.html"));
     EXPECT_EQ(pane->lasturl(), server->url("/frames.html"));
+}
+
+// A frame that names itself with 16 MB reaches the window only with as much
+// of its name as a status line shows.
+TEST_F(BrowserPaneTest, AFramesLongNameIsCutBeforeItLeavesThePage) {
+    auto name = std::make_shared<QString>();
+    const auto connection = QObject::connect(pane->browser(), &Browser::documentComplete,
+                                             [name](bool topLevel, const QString &frameName, bool) {
+                                                 if (!topLevel)
+                                                     *name = frameName;
+                                             });
+    ASSERT_TRUE(loadAndWait(*pane->browser(), QUrl(server->url("/workflow/named-frame.html"))));
+    const bool reported = QTest::qWaitFor([&] { return name->startsWith("nn"); }, 30000);
+    QObject::disconnect(connection);
+    ASSERT_TRUE(reported);
+    const QString shown(300, u'n');
+    EXPECT_EQ(*name, shown);
+    EXPECT_EQ(status(), "Frame \"" + shown + "\" was loaded....");
 }
 
 TEST_F(BrowserPaneTest, BackAndNextFollowTwoLoads) {
