@@ -569,14 +569,15 @@ void Browser::readDocument(SnapshotCallback done) {
         done(DocumentSnapshot::none());
         return;
     }
-    page_->runJavaScript(
-        SnapshotScript(), QWebEngineScript::ApplicationWorld,
-        [done = std::move(done)](const QVariant &answer) {
-            if (!answer.isValid())
-                return;
-            const std::optional<PageSnapshot> parsed = ParseSnapshot(answer.toString().toUtf8());
-            done(parsed ? std::optional(DocumentSnapshot::fromParsed(*parsed)) : std::nullopt);
-        });
+    page_->runJavaScript(SnapshotScript(), QWebEngineScript::ApplicationWorld,
+                         [listing = listing_, done = std::move(done)](const QVariant &answer) {
+                             if (!answer.isValid())
+                                 return;
+                             const std::optional<PageSnapshot> parsed =
+                                 ParseSnapshot(answer.toString().toUtf8(), listing);
+                             done(parsed ? std::optional(DocumentSnapshot::fromParsed(*parsed))
+                                         : std::nullopt);
+                         });
 }
 
 void Browser::askFieldsPending(std::function<void(bool)> done) {
