@@ -99,7 +99,9 @@ protected:
         }
         if (onNavigationRequest)
             onNavigationRequest(type, isMainFrame);
-        return true;
+        // The base class emits navigationRequested, which starts the load
+        // the engine itself does not announce while a frame is loading.
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
     }
 
     void javaScriptAlert(const QUrl &, const QString &message) override {
