@@ -115,18 +115,23 @@ TEST_F(BrowserPaneTest, FramesAdvanceTheProgressUntilThePageIsDone) {
 // of its name as a status line shows.
 TEST_F(BrowserPaneTest, AFramesLongNameIsCutBeforeItLeavesThePage) {
     auto name = std::make_shared<QString>();
-    const auto connection = QObject::connect(pane->browser(), &Browser::documentComplete,
-                                             [name](bool topLevel, const QString &frameName, bool) {
-                                                 if (!topLevel)
-                                                     *name = frameName;
-                                             });
+    auto shownThen = std::make_shared<QString>();
+    // Connected after the pane's own handler, so it sees the status it set.
+    const auto connection =
+        QObject::connect(pane->browser(), &Browser::documentComplete,
+                         [name, shownThen](bool topLevel, const QString &frameName, bool) {
+                             if (topLevel)
+                                 return;
+                             *name = frameName;
+                             *shownThen = status();
+                         });
     ASSERT_TRUE(loadAndWait(*pane->browser(), QUrl(server->url("/workflow/named-frame.html"))));
     const bool reported = QTest::qWaitFor([&] { return name->startsWith("nn"); }, 30000);
     QObject::disconnect(connection);
     ASSERT_TRUE(reported);
     const QString shown(300, u'n');
     EXPECT_EQ(*name, shown);
-    EXPECT_EQ(status(), "Frame \"" + shown + "\" was loaded....");
+    EXPECT_EQ(*shownThen, "Frame \"" + shown + "\" was loaded....");
 }
 
 TEST_F(BrowserPaneTest, BackAndNextFollowTwoLoads) {
