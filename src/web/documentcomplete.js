@@ -10,7 +10,9 @@
 (reportPrefix, topLevelReport) => {
     const report = () => {
         if (window.top === window) {
-            if (!state.leaving)
+            // The engine's error page ends its load at the engine's own
+            // signal, which says the load failed.
+            if (!state.leaving && location.protocol !== 'chrome-error:')
                 console.debug(reportPrefix + topLevelReport);
             return;
         }
