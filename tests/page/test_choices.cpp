@@ -34,7 +34,7 @@ HtmlElement checkbox(const QString &name, const QString &value = "on") {
 
 // A form read with choices listed.
 HtmlForm choicesForm(int index, const QString &name, QList<HtmlElement> elements) {
-    return {index, name, std::move(elements), {}, {}, Listing::WithChoices};
+    return {index, name, std::move(elements), {}, {}, {}, {}, Listing::WithChoices};
 }
 
 HtmlElement locked(HtmlElement element) {
@@ -225,7 +225,8 @@ TEST_F(Choices, ListedInElementOrderRadioGroupsOnce) {
 }
 
 TEST_F(Choices, OptionOffWritesNoChoice) {
-    HtmlForm form{0, "f", {select("x", Countries), checkbox("y")}, {}, {}, Listing::TextFields};
+    HtmlForm form{
+        0, "f", {select("x", Countries), checkbox("y")}, {}, {}, {}, {}, Listing::TextFields};
     SetField(form, "x", "us");
     SetField(form, "y", "1");
     EXPECT_TRUE(form.writes.isEmpty());
