@@ -102,12 +102,12 @@ std::optional<QString> ForbiddenCharacter(const QString &text, bool multiLine) {
 template <typename Record>
 std::optional<std::pair<QString, QString>> FirstForbiddenCharacter(const Schema<Record> &schema,
                                                                    const Record &record) {
-    for (const auto &field : schema) {
-        if (field.kind != FieldKind::Text)
+    for (const Column<Record> &column : schema) {
+        if (column.kind != FieldKind::Text)
             continue;
-        const auto text = std::get<QString Record::*>(field.member);
+        const auto text = column.text();
         if (const auto problem = ForbiddenCharacter(record.*text, IsMultiLine(text)))
-            return std::make_pair(QString::fromLatin1(field.name), *problem);
+            return std::make_pair(QString::fromLatin1(column.name), *problem);
     }
     return std::nullopt;
 }
