@@ -53,8 +53,11 @@
     // A field's place: its form's name (or position) and its own name.
     const placeOf = (f, key) => JSON.stringify([f < 0 ? '' : nameOf(forms[f]) || f, key]);
     const holds = (el, value, choice) => {
+        // The element keeps a value as its kind stores it: a text area turns
+        // CR LF into LF, a one-line box drops line breaks.
         if (!choice)
-            return el.value === value;
+            return el.value === (el instanceof HTMLTextAreaElement
+                ? value.replace(/\r\n?/g, '\n') : value.replace(/[\r\n]/g, ''));
         if (!(el instanceof HTMLSelectElement))
             return el.checked === choice.c;
         const selected = Array.from(optionsOf.call(el)).filter(o => o.selected);
