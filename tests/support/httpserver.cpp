@@ -37,6 +37,13 @@ bool HttpServer::sawText(const QString &text) const {
     return false;
 }
 
+// A socket still open when the server goes says "disconnected" from its own
+// destructor, after this object's members are gone: nothing here may hear it.
+HttpServer::~HttpServer() {
+    for (QTcpSocket *socket : server_.findChildren<QTcpSocket *>())
+        socket->disconnect(this);
+}
+
 void HttpServer::addRedirect(const QString &path, const QString &target) {
     routes_.insert(path, Response{302, "text/plain", "moved", target.toUtf8()});
 }

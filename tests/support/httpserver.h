@@ -13,6 +13,7 @@ class HttpServer : public QObject {
     Q_OBJECT
 public:
     explicit HttpServer(QString root = QString(), QObject *parent = nullptr);
+    ~HttpServer() override;
 
     // Listens on 127.0.0.1 on a free port; false when that fails.
     bool listen();
