@@ -5,10 +5,10 @@ FieldFocus FocusAfterFill(const HtmlDocument &document) {
     for (const HtmlForm &form : document.forms)
         if (!form.writes.isEmpty() && (!filled || form.writes.size() > filled->writes.size()))
             filled = &form;
-    FieldFocus focus{document.token, filled ? filled->index : 0, {}};
+    FieldFocus focus{document.token, {}};
     if (filled)
-        for (qsizetype i = 0; i < filled->elements.size(); ++i)
-            if (IsFillable(filled->elements[i]))
-                focus.fields.append(int(i));
+        for (const HtmlElement &element : filled->elements)
+            if (IsFillable(element))
+                focus.fields.append(element.address);
     return focus;
 }

@@ -11,8 +11,7 @@
 
 struct FieldFocus {
     QString token;     // the document the fill was planned on
-    int form = 0;      // position among the document's forms, or NoFormIndex
-    QList<int> fields; // the form's text fields, in order
+    QList<int> fields; // the addresses of the form's text fields, in order
 };
 
 // The form with the most planned writes (the first of equals) and its text

@@ -229,8 +229,10 @@ void PlanChoice(HtmlForm &form, int position, const QString &fieldName, const QS
         form.ambiguous.append(fieldName);
     else if (outcome.unmatched)
         form.unmatched.append(fieldName);
-    if (write.element >= 0 && (write.checked || !write.select.isEmpty()))
+    if (write.element >= 0 && (write.checked || !write.select.isEmpty())) {
+        write.address = form.elements[write.element].address;
         form.writes.append(write);
+    }
 }
 
 // Plans writing value into the element carrying fieldName: a text field, or
@@ -241,7 +243,7 @@ void PlanField(HtmlForm &form, const QString &fieldName, const QString &value, b
         return;
     const HtmlElement &element = form.elements[position];
     if (IsFillable(element))
-        form.writes.append({form.index, position, fieldName, value});
+        form.writes.append({form.index, position, fieldName, value, {}, {}, element.address});
     else if (choices && IsListed(element, form.listing))
         PlanChoice(form, position, fieldName, value);
 }

@@ -88,6 +88,29 @@ std::optional<ChoiceFacts> parseChoice(const QJsonObject &object) {
     return facts;
 }
 
+// Reads "k", each control's address, and "x", the positions of the
+// component fields; both may be absent.
+bool parseAddressing(const QJsonObject &object, QList<HtmlElement> &elements) {
+    const QJsonValue addresses = object.value("k");
+    if (!addresses.isUndefined()) {
+        const QJsonArray list = addresses.toArray();
+        if (!addresses.isArray() || list.size() != elements.size())
+            return false;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (!list[i].isDouble() || list[i].toInt(-1) < 0)
+                return false;
+            elements[i].address = list[i].toInt();
+        }
+    }
+    for (const QJsonValue &item : object.value("x").toArray()) {
+        const int position = item.toInt(-1);
+        if (position < 0 || position >= elements.size())
+            return false;
+        elements[position].component = true;
+    }
+    return true;
+}
+
 // "e" lists the controls as [tag, type, name, id]; "c" adds, for the
 // choices among them, [position, facts].
 std::optional<QList<HtmlElement>> parseControls(const QJsonObject &object) {
@@ -110,6 +133,8 @@ std::optional<QList<HtmlElement>> parseControls(const QJsonObject &object) {
             return std::nullopt;
         elements[position].choice = *facts;
     }
+    if (!parseAddressing(object, elements))
+        return std::nullopt;
     return elements;
 }
 
@@ -163,9 +188,16 @@ QJsonArray optionsAsJson(const QList<ChoiceOption> &options) {
 
 } // namespace
 
+// An input, or a component field that stands for one.
+static bool isInputLike(const HtmlElement &element) {
+    return element.component || lowerAscii(element.tag) == u"input";
+}
+
 bool IsFillable(const HtmlElement &element) {
-    const QString tag = lowerAscii(element.tag);
-    return tag == u"textarea" || (tag == u"input" && isTextLikeType(element.type));
+    if (element.component && lowerAscii(element.type) == u"textarea")
+        return true;
+    return lowerAscii(element.tag) == u"textarea" ||
+           (isInputLike(element) && isTextLikeType(element.type));
 }
 
 bool IsRadio(const HtmlElement &element) {
@@ -186,12 +218,11 @@ bool IsListed(const HtmlElement &element, Listing listing) {
 }
 
 bool IsTextInput(const HtmlElement &element) {
-    return lowerAscii(element.tag) == u"input" && isTextLikeType(element.type) &&
-           !IsPasswordInput(element);
+    return isInputLike(element) && isTextLikeType(element.type) && !IsPasswordInput(element);
 }
 
 bool IsPasswordInput(const HtmlElement &element) {
-    return lowerAscii(element.tag) == u"input" && lowerAscii(element.type) == u"password";
+    return isInputLike(element) && lowerAscii(element.type) == u"password";
 }
 
 QList<FieldWrite> HtmlDocument::plannedWrites() const {
@@ -237,7 +268,7 @@ std::optional<PageSnapshot> ParseSnapshot(const QByteArray &json, Listing listin
 QJsonObject WritePlan(const QString &token, const QList<FieldWrite> &writes, WriteScope scope) {
     QJsonArray list;
     for (const FieldWrite &write : writes) {
-        QJsonArray entry{write.form, write.element, write.key, write.value};
+        QJsonArray entry{write.address, write.key, write.value};
         if (write.checked)
             entry.append(QJsonObject{{"c", *write.checked}});
         else if (!write.select.isEmpty())

@@ -44,6 +44,12 @@ struct HtmlElement {
     QString textBefore; // the text just before it, when it has no label
     int maxLength = -1; // -1: not limited
     ChoiceFacts choice; // choices only
+    // Where writes find the element in the live page, wherever it lives
+    // (a form of the document or of a shadow root); -1 when not given.
+    int address = -1;
+    // A custom element that is itself a field (it has a name, takes a value
+    // and goes with its form); its type is its type attribute's, lower case.
+    bool component = false;
 };
 
 // A write of one value into the element at a position of a form.
@@ -56,6 +62,7 @@ struct FieldWrite {
     // options a drop-down list is to select.
     std::optional<bool> checked;
     QList<ChoiceOption> select;
+    int address = -1; // the element's address in the live page
 
     bool operator==(const FieldWrite &) const = default;
 };
@@ -113,14 +120,15 @@ std::optional<PageSnapshot> ParseSnapshot(const QByteArray &json, Listing listin
 enum class WriteScope { AllFields, NewFieldsOnly };
 
 // The plan the page's apply script takes: the snapshot's token, each write as
-// [form, element, key, value, choice] (choice {"c": checked} or {"s": options},
+// [address, key, value, choice] (choice {"c": checked} or {"s": options},
 // absent for text) and whether only new fields are written.
 QJsonObject WritePlan(const QString &token, const QList<FieldWrite> &writes, WriteScope scope);
 // The input types a text value is written into, lower case (see IsFillable).
 QJsonArray TextInputTypes();
 
 // True for a text field: an input of a text-like type (text, password,
-// empty, email, tel, url, search, number) or a text area.
+// empty, email, tel, url, search, number) or a text area; a component field
+// of such a type or of type "textarea".
 bool IsFillable(const HtmlElement &element);
 // True for a drop-down list, a radio button or a check box.
 bool IsChoice(const HtmlElement &element);

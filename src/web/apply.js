@@ -1,22 +1,27 @@
 // Writes the planned values into the document the snapshot came from and
-// answers how many it wrote, or -1 when the document has changed since. plan
-// is {token, writes: [[form, element, key, value, choice?]], onlyNew}: form
-// -1 stands for the fields outside any form, choice is {c: checked} or
-// {s: [[value, text]...]}; onlyNew skips the fields in state.touched and
-// those rebuilt in place of a field filled twice already. textTypes are the
-// input types a text value goes into. A field the page has taken out of the
-// document is not written; a write the page undid at once (its field rebuilt
-// empty in place) is not counted.
+// answers {w: values written, c: component writes left to the page's world},
+// or {w: -1} when the document has changed since. plan is {token, writes:
+// [[address, key, value, choice?]], onlyNew}: address is the snapshot's,
+// choice is {c: checked} or {s: [[value, text]...]}; onlyNew skips the fields
+// in state.touched and those rebuilt in place of a field filled twice
+// already. textTypes are the input types a text value goes into. A field the
+// page has taken out of the document is not written; a write the page undid
+// at once (its field rebuilt empty in place) is not counted.
+// A component field takes its value through a property of the page's world,
+// which this world cannot reach: it is marked with the attribute
+// componentMark and its write, [mark, value], is answered in c for
+// componentwrite.js.
 // Builds on pagestate.js and domhelpers.js.
-(plan, textTypes) => {
+(plan, textTypes, componentMark) => {
     if (state.token !== plan.token)
-        return -1;
+        return {w: -1};
     const inputValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
     const areaValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
     const checkedState = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'checked').set;
     const optionSelected =
         Object.getOwnPropertyDescriptor(HTMLOptionElement.prototype, 'selected').set;
     const dispatch = EventTarget.prototype.dispatchEvent;
+    const setAttribute = Element.prototype.setAttribute;
     // Checks a box or button, or selects the planned options of a list (found
     // again by value and text, as a script may have rebuilt the list).
     const writeChoice = (el, choice) => {
@@ -46,12 +51,23 @@
             select(picks[0], true);
         return true;
     };
+    const writeText = (el, value) => {
+        if (el instanceof HTMLTextAreaElement)
+            areaValue.call(el, value);
+        else if (el instanceof HTMLInputElement && textTypes.includes(typeOf(el).toLowerCase()))
+            inputValue.call(el, value);
+        else
+            return false;
+        return true;
+    };
     const connected = getter(Node.prototype, 'isConnected');
-    const forms = Array.from(formsOf.call(document));
-    const controlsOf = (f) => f < 0 ? looseElements() : forms[f] ? elementsOf.call(forms[f]) : [];
-    const elementsByForm = new Map();
+    const fieldAt = (address) => state.fields.get(address)?.deref();
+    const documentForms = Array.from(formsOf.call(document));
+    // The form a field goes with, null for none.
+    const formOfField = (el) => isComponentField(el) ? componentFormOf(el) : el.form ?? null;
     // A field's place: its form's name (or position) and its own name.
-    const placeOf = (f, key) => JSON.stringify([f < 0 ? '' : nameOf(forms[f]) || f, key]);
+    const placeOf = (form, key) => JSON.stringify(
+        [form === null ? '' : nameOf(form) || documentForms.indexOf(form), key]);
     const holds = (el, value, choice) => {
         // The element keeps a value as its kind stores it: a text area turns
         // CR LF into LF, a one-line box drops line breaks.
@@ -65,41 +81,46 @@
     };
     // The field now in place of one written: itself, or the one the page
     // rebuilt under the same form and name; null when the page took it away.
-    const nowInPlace = (el, f, key) => {
+    const nowInPlace = (el, form, key) => {
         if (connected.call(el))
             return el;
-        const name = f < 0 ? null : nameOf(forms[f]);
-        const form = name ? Array.from(formsOf.call(document)).find(x => nameOf(x) === name)
-                          : null;
-        const elements = f < 0 ? looseElements() : form ? elementsOf.call(form) : [];
+        const name = form === null ? null : nameOf(form);
+        const rebuilt = name ? Array.from(formsOf.call(document)).find(x => nameOf(x) === name)
+                             : null;
+        const elements = form === null ? looseElements() : rebuilt ? elementsOf.call(rebuilt) : [];
         return Array.from(elements).find(x => nameOf(x) === key || idOf.call(x) === key) ?? null;
     };
+    const batch = String(Math.random()).slice(2);
+    const components = [];
     const done = [];
-    for (const [f, i, key, value, choice] of plan.writes) {
-        const elements = elementsByForm.get(f) ?? elementsByForm.set(f, controlsOf(f)).get(f);
-        const el = elements[i];
+    for (const [address, key, value, choice] of plan.writes) {
+        const el = fieldAt(address);
         if (!el || !connected.call(el) || (nameOf(el) !== key && idOf.call(el) !== key))
             continue;
-        const place = placeOf(f, key);
+        const form = formOfField(el);
+        const place = placeOf(form, key);
         if (plan.onlyNew && (state.touched.has(el) || (state.filled.get(place) ?? 0) >= 2))
             continue;
-        if (choice) {
-            if (!writeChoice(el, choice))
-                continue;
-        } else if (el instanceof HTMLTextAreaElement)
-            areaValue.call(el, value);
-        else if (el instanceof HTMLInputElement && textTypes.includes(typeOf(el).toLowerCase()))
-            inputValue.call(el, value);
-        else
+        const component = !choice && isComponentField(el);
+        if (!component && !(choice ? writeChoice(el, choice) : writeText(el, value)))
             continue;
-        dispatch.call(el, new Event('input', {bubbles: true}));
-        dispatch.call(el, new Event('change', {bubbles: true}));
-        state.touched.add(el);
         state.filled.set(place, (state.filled.get(place) ?? 0) + 1);
-        done.push([el, f, key, value, choice]);
+        state.touched.add(el);
+        if (component) {
+            const mark = batch + ':' + components.length;
+            setAttribute.call(el, componentMark, mark);
+            components.push([mark, value]);
+            continue;
+        }
+        // As typing would: events that cross shadow boundaries, so both a
+        // component and the page hear them.
+        dispatch.call(el, new Event('input', {bubbles: true, composed: true}));
+        dispatch.call(el, new Event('change', {bubbles: true, composed: true}));
+        done.push([el, form, key, value, choice]);
     }
-    return done.filter(([el, f, key, value, choice]) => {
-        const now = nowInPlace(el, f, key);
+    const written = done.filter(([el, form, key, value, choice]) => {
+        const now = nowInPlace(el, form, key);
         return !now || holds(now, value, choice);
     }).length;
+    return {w: written, c: components};
 }

@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QPointer>
 #include <QTimer>
@@ -551,6 +552,22 @@ void Browser::takeDocument(DocumentCallback done, const SnapshotReading &reading
                          });
 }
 
+namespace {
+
+// The apply script's answer: how many values it wrote (-1: another document
+// by then) and the component writes it left for the page's world.
+struct ApplyAnswer {
+    int written = -1;
+    QJsonArray componentWrites;
+};
+
+ApplyAnswer ReadApplyAnswer(const QVariant &answer) {
+    const QJsonObject object = QJsonObject::fromVariantMap(answer.toMap());
+    return {object.value("w").toInt(-1), object.value("c").toArray()};
+}
+
+} // namespace
+
 void Browser::apply(const HtmlDocument &document, ApplyCallback done, WriteScope scope) {
     const QList<FieldWrite> writes = document.plannedWrites();
     if (writes.isEmpty()) {
@@ -558,12 +575,24 @@ void Browser::apply(const HtmlDocument &document, ApplyCallback done, WriteScope
             guarded([&] { done(0); });
         return;
     }
-    page_->runJavaScript(ApplyScript(document.token, writes, scope),
-                         QWebEngineScript::ApplicationWorld,
-                         [done = std::move(done)](const QVariant &answer) {
-                             if (done)
-                                 guarded([&] { done(answer.isValid() ? answer.toInt() : -1); });
-                         });
+    const auto finish = [done = std::move(done)](int written) {
+        if (done)
+            guarded([&] { done(written); });
+    };
+    page_->runJavaScript(
+        ApplyScript(document.token, writes, scope), QWebEngineScript::ApplicationWorld,
+        [page = QPointer<BrowserPage>(page_), finish](const QVariant &answer) {
+            const ApplyAnswer applied = ReadApplyAnswer(answer);
+            if (applied.componentWrites.isEmpty() || !page) {
+                finish(applied.written);
+                return;
+            }
+            page->runJavaScript(ComponentWriteScript(applied.componentWrites),
+                                QWebEngineScript::MainWorld,
+                                [finish, written = applied.written](const QVariant &components) {
+                                    finish(written + components.toInt());
+                                });
+        });
 }
 
 void Browser::readDocument(SnapshotCallback done) {
@@ -616,17 +645,16 @@ void Browser::askPageQuiet(int shortMs, int graceMs, std::function<void(bool)> d
                          });
 }
 
-QVariant Browser::evaluateNow(const QString &script, int timeoutMs) {
+QVariant Browser::evaluateNow(const QString &script, int timeoutMs, quint32 world) {
     std::optional<QVariant> answer;
     QEventLoop loop;
     QPointer<QEventLoop> guard(&loop);
-    page_->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                         [&, guard](const QVariant &value) {
-                             if (!guard)
-                                 return;
-                             answer = value;
-                             loop.quit();
-                         });
+    page_->runJavaScript(script, world, [&, guard](const QVariant &value) {
+        if (!guard)
+            return;
+        answer = value;
+        loop.quit();
+    });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     if (!answer)
         loop.exec();
@@ -649,8 +677,13 @@ int Browser::applyNow(const HtmlDocument &document, WriteScope scope) {
     const QList<FieldWrite> writes = document.plannedWrites();
     if (writes.isEmpty())
         return 0;
-    const QVariant written = evaluateNow(ApplyScript(document.token, writes, scope));
-    return written.isValid() ? written.toInt() : -1;
+    const ApplyAnswer applied =
+        ReadApplyAnswer(evaluateNow(ApplyScript(document.token, writes, scope)));
+    if (applied.componentWrites.isEmpty())
+        return applied.written;
+    const QVariant components = evaluateNow(ComponentWriteScript(applied.componentWrites),
+                                            ScriptTimeoutMs, QWebEngineScript::MainWorld);
+    return applied.written + components.toInt();
 }
 
 QWebEngineProfile *Browser::profile() {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -181,8 +182,9 @@ private:
     bool focusIsFree() const;
     void updateCommandState();
     void insertScript(const QString &name, const QString &source);
-    // Runs script in the isolated world and waits for its answer.
-    QVariant evaluateNow(const QString &script, int timeoutMs = ScriptTimeoutMs);
+    // Runs script in the isolated world (or world) and waits for its answer.
+    QVariant evaluateNow(const QString &script, int timeoutMs = ScriptTimeoutMs,
+                         quint32 world = QWebEngineScript::ApplicationWorld);
     template <class F> static void guarded(F &&call);
     template <class F> void inEngineOrder(F &&call);
 

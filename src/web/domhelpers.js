@@ -13,12 +13,85 @@ const optionsOf = getter(HTMLSelectElement.prototype, 'options');
 const attributeOf = Element.prototype.getAttribute;
 const matches = Element.prototype.matches;
 const queryAll = Document.prototype.querySelectorAll;
+// Queries a document or a shadow root; a document's named elements shadow
+// its own properties.
+const queryTree = (tree, selectors) => (tree instanceof Document
+    ? queryAll : DocumentFragment.prototype.querySelectorAll).call(tree, selectors);
+const byIdIn = (tree, id) => (tree instanceof Document
+    ? Document.prototype.getElementById : DocumentFragment.prototype.getElementById).call(tree, id);
 const nameOf = (el) => attributeOf.call(el, 'name') ?? '';
 const typeOf = (el) => el instanceof HTMLInputElement ? inputTypeOf.call(el) : '';
 const isChoice = (el) => el instanceof HTMLSelectElement ||
     (el instanceof HTMLInputElement && ['radio', 'checkbox'].includes(typeOf(el)));
 const lockedOf = (el) => matches.call(el, ':disabled') ||
     (el instanceof HTMLInputElement && el.readOnly);
-// The fields of the document that belong to no form, in document order.
+// The fields of the document (outside shadow roots) that belong to no form,
+// in document order.
 const looseElements = () => Array.prototype.filter.call(
     queryAll.call(document, 'input, select, textarea'), el => el.form === null);
+const shadowOf = getter(Element.prototype, 'shadowRoot');
+const firstChildOf = getter(Node.prototype, 'firstChild');
+const nextSiblingOf = getter(Node.prototype, 'nextSibling');
+const assignedSlotOf = getter(Element.prototype, 'assignedSlot');
+const assignedNodesOf = HTMLSlotElement.prototype.assignedNodes;
+const localNameOf = getter(Element.prototype, 'localName');
+const rootOf = Node.prototype.getRootNode;
+const closest = Element.prototype.closest;
+const isElement = (node) => node.nodeType === Node.ELEMENT_NODE;
+const eachChildElement = (parent, visit) => {
+    for (let node = firstChildOf.call(parent); node; node = nextSiblingOf.call(node))
+        if (isElement(node))
+            visit(node);
+};
+// Calls visit on every element of the document and of the open shadow roots
+// in it, in the order the page shows them: a host's shadow tree in the
+// host's place, each light child where its slot puts it (a light child no
+// slot takes after the shadow tree), a slot's fallback content when nothing
+// is assigned to it. visit answers false to skip what is inside an element.
+// Closed roots cannot be read.
+const walkComposed = (visit, from = document) => {
+    const walk = (el) => {
+        if (visit(el) === false)
+            return;
+        const root = shadowOf.call(el);
+        if (root) {
+            eachChildElement(root, walk);
+            eachChildElement(el, (child) => { if (assignedSlotOf.call(child) === null) walk(child); });
+            return;
+        }
+        if (el instanceof HTMLSlotElement) {
+            const assigned = assignedNodesOf.call(el).filter(isElement);
+            if (assigned.length > 0)
+                return assigned.forEach(walk);
+        }
+        eachChildElement(el, walk);
+    };
+    if (isElement(from))
+        walk(from);
+    else
+        eachChildElement(from, walk);
+};
+// A custom element that is itself a field: it carries a name and either
+// joins forms (a form-associated element matches :enabled or :disabled) or
+// keeps a native control in its open shadow root, as component libraries'
+// fields do. It takes its value through its own value property, which only
+// the page's world can reach.
+const nativeControls = 'input, select, textarea';
+const isComponentField = (el) => {
+    if (!localNameOf.call(el).includes('-') || attributeOf.call(el, 'name') === null)
+        return false;
+    if (matches.call(el, ':enabled, :disabled'))
+        return true;
+    const root = shadowOf.call(el);
+    return root !== null && queryTree(root, nativeControls).length > 0;
+};
+// The form a component field is sent with: its form attribute's form in its
+// own tree, else the form around it.
+const componentFormOf = (el) => {
+    const id = attributeOf.call(el, 'form');
+    if (id !== null) {
+        const named = byIdIn(rootOf.call(el), id);
+        return named instanceof HTMLFormElement ? named : null;
+    }
+    return closest.call(el, 'form');
+};

@@ -26,21 +26,26 @@ const textIn = (root) => {
 // its own walks the whole document each time, which on a page of long
 // drop-down lists made a reading take seconds.
 const controlOfLabel = getter(HTMLLabelElement.prototype, 'control');
-let labelsByControl = null;
+// A label names a control of its own tree only: each shadow root has its own.
+const labelsByTree = new Map();
 const labelsOf = (el) => {
+    const tree = rootOf.call(el);
+    let labelsByControl = labelsByTree.get(tree);
     if (!labelsByControl) {
         labelsByControl = new Map();
-        for (const label of queryAll.call(document, 'label')) {
+        for (const label of queryTree(tree, 'label')) {
             const control = controlOfLabel.call(label);
             if (control)
                 labelsByControl.set(control, [...(labelsByControl.get(control) ?? []), label]);
         }
+        labelsByTree.set(tree, labelsByControl);
     }
     return labelsByControl.get(el) ?? [];
 };
 const labelOf = (el) => squeeze(labelsOf(el).map(textIn).join(' '));
 const textBefore = (el) => {
-    const walk = walker(bodyOf.call(document) ?? document.documentElement);
+    const tree = rootOf.call(el);
+    const walk = walker(tree instanceof ShadowRoot ? tree : bodyOf.call(document) ?? document.documentElement);
     walk.currentNode = el;
     let text = '';
     for (let steps = 0; steps < 60 && walk.previousNode(); ++steps) {
@@ -60,9 +65,10 @@ const textBefore = (el) => {
     }
     return squeeze(text);
 };
-const factsOf = (el) => {
+// A component field's own label attribute names it when no <label> does.
+const factsOf = (el, component = false) => {
     const tag = tagOf.call(el);
-    if (tag !== 'SELECT' && tag !== 'TEXTAREA' &&
+    if (!component && tag !== 'SELECT' && tag !== 'TEXTAREA' &&
         !(tag === 'INPUT' && !unlabelled.has(inputTypeOf.call(el))))
         return null;
     const facts = {};
@@ -70,11 +76,11 @@ const factsOf = (el) => {
     put('a', attributeOf.call(el, 'autocomplete'));
     put('p', attributeOf.call(el, 'placeholder'));
     put('r', attributeOf.call(el, 'aria-label'));
-    const label = labelOf(el);
+    const label = labelOf(el) || (component ? squeeze(attributeOf.call(el, 'label') ?? '') : '');
     put('l', label);
     if (!label)
         put('b', textBefore(el));
-    if (tag !== 'SELECT' && el.maxLength >= 0)
+    if (!component && tag !== 'SELECT' && el.maxLength >= 0)
         facts.m = el.maxLength;
     return facts;
 };

@@ -2,21 +2,19 @@
 // empty, and answers whether it did; false when the document is no longer the
 // one the fill was planned on. A field hidden from sight (no box, hidden,
 // transparent, or moved off the page, as spam traps are) is not where the
-// user types next. The fields are found as the snapshot found them: a form's
-// elements, or the fields of no form.
-(token, formIndex, fields) => {
+// user types next. The fields are found by the addresses the snapshot gave
+// them.
+(token, fields) => {
     if (state.token !== token)
         return false;
-    const form = formsOf.call(document)[formIndex];
-    const controls = formIndex < 0 ? looseElements() : form ? elementsOf.call(form) : [];
     const seen = (el) => {
         const box = el.getBoundingClientRect();
         const style = getComputedStyle(el);
         return box.width > 0 && box.height > 0 && style.visibility === 'visible' &&
             Number(style.opacity) > 0 && box.right + scrollX > 0 && box.bottom + scrollY > 0;
     };
-    for (const i of fields) {
-        const el = controls[i];
+    for (const address of fields) {
+        const el = state.fields.get(address)?.deref();
         if (!el || !el.isConnected || lockedOf(el) || el.readOnly || el.value !== '' || !seen(el))
             continue;
         el.focus();

@@ -86,7 +86,12 @@ QString SnapshotScript(const SnapshotReading &reading) {
 
 QString ApplyScript(const QString &token, const QList<FieldWrite> &writes, WriteScope scope) {
     static const PageScript script{"pagestate.js", "domhelpers.js", "apply.js"};
-    return script.call({WritePlan(token, writes, scope), TextInputTypes()});
+    return script.call({WritePlan(token, writes, scope), TextInputTypes(), ComponentMark});
+}
+
+QString ComponentWriteScript(const QJsonArray &componentWrites) {
+    static const PageScript script{"componentwrite.js"};
+    return script.call({componentWrites, ComponentMark});
 }
 
 QString FocusFieldScript(const FieldFocus &focus) {
@@ -94,5 +99,5 @@ QString FocusFieldScript(const FieldFocus &focus) {
     QJsonArray fields;
     for (int field : focus.fields)
         fields.append(field);
-    return script.call({focus.token, focus.form, fields});
+    return script.call({focus.token, fields});
 }

@@ -12,6 +12,7 @@
 #include "page/fieldfocus.h"
 #include "page/pagedocument.h"
 
+#include <QJsonArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -62,12 +63,20 @@ struct SnapshotReading {
 
 // Answers the top-level document as JSON text for ParseSnapshot.
 QString SnapshotScript(const SnapshotReading &reading = {});
+// The attribute that marks a component field for ComponentWriteScript.
+inline const QString ComponentMark = QStringLiteral("data-kelvane-fill");
+
 // Writes the writes into the document the snapshot with token came from and
-// answers the number of values written, or -1 when the document changed. A
-// field the page has taken out of the document is not written.
+// answers {w: values written, c: component writes}, or {w: -1} when the
+// document changed. A field the page has taken out of the document is not
+// written. A component field's value can be set only from the page's world:
+// apply marks it and leaves its [mark, value] in c for ComponentWriteScript.
 QString ApplyScript(const QString &token, const QList<FieldWrite> &writes,
                     WriteScope scope = WriteScope::AllFields);
 // Focuses the first of focus's fields that is visible, enabled, writable and
 // empty, and answers whether it did; false when the document is no longer
 // the one the fill was planned on.
 QString FocusFieldScript(const FieldFocus &focus);
+// Runs in the page's main world: writes the component writes ApplyScript left
+// and answers how many the page took.
+QString ComponentWriteScript(const QJsonArray &componentWrites);

@@ -11,6 +11,10 @@ const state = window.__kelvane ??= {
     // field rebuilt in place of a filled one gets one more write at most, so
     // a page that rebuilds its form on a change cannot make the fill loop.
     filled: new Map(),
+    // The address of each field a snapshot listed, and the field at each
+    // address: writes find their field by it wherever the field lives.
+    addresses: new WeakMap(),
+    fields: new Map(),
     // The field watcher is installed in this document.
     watching: false,
     // The watcher has seen new fields it has not reported yet.

@@ -1,12 +1,14 @@
-// Reads the top-level document into a snapshot and answers it as JSON text:
-// {kind: 'html', token, url, forms: [{n, a, e, c}], loose: {e, c}}, where a
-// is the address a form sends to and e
-// lists each control as [tag, type, name, id, facts?] and c, for the choices
-// among them, [position, choice]; or {kind: 'other', contentType} for a
-// document that is not HTML. The page model's parser reads it. reading says
-// what is read besides each control's tag, type, name and id and the
-// choices' own facts: {facts: the facts of each box, options: the names or
-// ids of the lists whose options are read, null for every list}.
+// Reads the top-level document, with the open shadow roots in it, into a
+// snapshot and answers it as JSON text:
+// {kind: 'html', token, url, forms: [{n, a, e, c, k, x?}], loose: {e, c, k, x?}},
+// where a is the address a form sends to, e lists each control as [tag, type,
+// name, id, facts?], c, for the choices among them, [position, choice], k
+// each control's address for writes, and x the positions of the component
+// fields (their type is their type attribute's); or {kind: 'other',
+// contentType} for a document that is not HTML. The page model's parser
+// reads it. reading says what is read besides each control's tag, type, name
+// and id and the choices' own facts: {facts: the facts of each box, options:
+// the names or ids of the lists whose options are read, null for every list}.
 // Builds on pagestate.js, domhelpers.js and fieldfacts.js.
 (reading) => {
     const type = document.contentType || '';
@@ -39,27 +41,67 @@
         ? {o: optionsRead(el) ? Array.from(optionsOf.call(el), o => [o.value, o.text]) : [],
            m: el.multiple, d: lockedOf(el), h: hiddenList(el)}
         : {v: el.value, l: buttonLabelOf(el), d: lockedOf(el)};
+    const addressOf = (el) => {
+        let address = state.addresses.get(el);
+        if (address === undefined) {
+            address = state.fields.size;
+            state.addresses.set(el, address);
+            state.fields.set(address, new WeakRef(el));
+        }
+        return address;
+    };
     const controlsOf = (elements) => {
         const e = [];
         const c = [];
+        const k = [];
+        const x = [];
         for (let i = 0; i < elements.length; ++i) {
             const el = elements[i];
-            const item = [tagOf.call(el), typeOf(el), nameOf(el), idOf.call(el)];
-            const facts = reading.facts ? factsOf(el) : null;
+            const component = isComponentField(el);
+            const type = component ? (attributeOf.call(el, 'type') ?? '').toLowerCase() : typeOf(el);
+            const item = [tagOf.call(el), type, nameOf(el), idOf.call(el)];
+            const facts = reading.facts ? factsOf(el, component) : null;
             if (facts)
                 item.push(facts);
             e.push(item);
-            if (isChoice(el))
+            k.push(addressOf(el));
+            if (component)
+                x.push(i);
+            else if (isChoice(el))
                 c.push([i, choiceOf(el)]);
         }
-        return {e, c};
+        return x.length > 0 ? {e, c, k, x} : {e, c, k};
     };
+    // The forms in the order the walk meets them, each with the controls the
+    // browser sends with it (and the component fields inside it); the loose
+    // text fields, lists and buttons after them.
+    const listed = 'button, fieldset, input:not([type=image]), object, output, select, textarea';
+    const forms = [];
+    const controlsByForm = new Map();
+    const loose = [];
+    const add = (form, el) => {
+        if (form === null)
+            loose.push(el);
+        else
+            (controlsByForm.get(form) ?? controlsByForm.set(form, []).get(form)).push(el);
+    };
+    walkComposed((el) => {
+        if (el instanceof HTMLFormElement)
+            forms.push(el);
+        if (isComponentField(el)) {
+            add(componentFormOf(el), el);
+            return false;
+        }
+        if (!matches.call(el, listed) && !matches.call(el, nativeControls))
+            return;
+        if (el.form)
+            add(el.form, el);
+        else if (matches.call(el, nativeControls))
+            add(null, el);
+    });
     const actionOf = getter(HTMLFormElement.prototype, 'action');
-    const forms = formsOf.call(document);
-    const out = [];
-    for (let f = 0; f < forms.length; ++f)
-        out.push({n: nameOf(forms[f]), a: actionOf.call(forms[f]),
-                  ...controlsOf(elementsOf.call(forms[f]))});
+    const out = forms.map(f => ({n: nameOf(f), a: actionOf.call(f),
+                                 ...controlsOf(controlsByForm.get(f) ?? [])}));
     return JSON.stringify({kind: 'html', token: state.token, url: document.URL, forms: out,
-                           loose: controlsOf(looseElements())});
+                           loose: controlsOf(loose)});
 }

@@ -239,14 +239,13 @@ TEST(FocusAfterFill, ChoosesTheFormWithTheMostWritesAndListsItsTextFields) {
         const char *what;
         QList<QStringList> writes; // names written, per form
         int loose = -2;            // the form made the entry of loose fields, -2: none
-        int form;
-        QList<int> fields;
+        QList<int> fields;         // addresses: 100 * form + position
     };
     const Case cases[] = {
-        {"the main form", {{"name"}, {"name", "email"}}, -2, 1, {0, 3, 5, 6}},
-        {"the first of equals", {{"q"}, {"code"}}, -2, 0, {0, 1}},
-        {"fields outside any form", {{"q"}, {"name", "code"}}, 1, NoFormIndex, {0, 3, 5, 6}},
-        {"nothing written", {{}, {}}, -2, 0, {}},
+        {"the main form", {{"name"}, {"name", "email"}}, -2, {100, 103, 105, 106}},
+        {"the first of equals", {{"q"}, {"code"}}, -2, {0, 1}},
+        {"fields outside any form", {{"q"}, {"name", "code"}}, 1, {100, 103, 105, 106}},
+        {"nothing written", {{}, {}}, -2, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,12 +253,14 @@ TEST(FocusAfterFill, ChoosesTheFormWithTheMostWritesAndListsItsTextFields) {
         document.token = "t1";
         if (c.loose >= 0)
             document.forms[c.loose].index = NoFormIndex;
+        for (qsizetype f = 0; f < document.forms.size(); ++f)
+            for (qsizetype i = 0; i < document.forms[f].elements.size(); ++i)
+                document.forms[f].elements[i].address = int(100 * f + i);
         for (qsizetype f = 0; f < c.writes.size(); ++f)
             for (const QString &name : c.writes[f])
                 SetField(document.forms[f], name, "x");
         const FieldFocus focus = FocusAfterFill(document);
         EXPECT_EQ(focus.token, "t1");
-        EXPECT_EQ(focus.form, c.form);
         EXPECT_EQ(focus.fields, c.fields);
     }
 }
