@@ -2,7 +2,8 @@
 # Installs every Debian package the build, the tests, the benchmarks and the
 # running program need (xdg-utils and a CHM viewer open the Help button's guide;
 # dpkg-dev, file and fakeroot build and check the Debian package).
-# Does nothing when all of them are present.
+# Does nothing when all of them are present. Then installs the tests' web
+# libraries from the npm registry (install-npm.sh).
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config
@@ -14,13 +15,17 @@ packages=(
     xdg-utils xchm
     dpkg-dev file fakeroot
     clang libclang-rt-14-dev clang-format
+    npm
 )
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-$SUDO apt-get update
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+# The web libraries the browser tests load into their pages.
+"$(dirname "$0")/install-npm.sh"

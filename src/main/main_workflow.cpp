@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -54,13 +55,22 @@ void WithDocument(Browser &browser, WriteScope scope, const SnapshotReading &rea
         reading);
 }
 
-// What a profile's fill came to: refused for the page, or which choices it
-// left for the user (none matched, or several).
+// What a fill came to: refused for the page (no status of its own), or which
+// choices it left for the user (none matched, or several) and which of the
+// site's fields the page does not have.
 struct ProfileFill {
     bool refused = false;
     QStringList unmatched;
     QStringList ambiguous;
+    QStringList missing;
 };
+
+// The site's fields the page lacks, named after a full fill only: the fill of
+// late fields comes while a page is still changing.
+QStringList MissingOnFullFill(WriteScope scope, const HtmlDocument &document,
+                              const QStringList &fields) {
+    return scope == WriteScope::AllFields ? MissingFields(document, fields) : QStringList();
+}
 
 // The status line after a fill: for a full fill the page changed under, how
 // much of it landed; else, with a profile's fill (choices set), what was
@@ -73,7 +83,7 @@ QString FillStatus(WriteScope scope, int written, int planned, const ProfileFill
             .arg(planned);
     if (!choices || choices->refused || (scope == WriteScope::NewFieldsOnly && written <= 0))
         return QString();
-    return FillSummary(written, choices->unmatched, choices->ambiguous);
+    return FillSummary(written, choices->unmatched, choices->ambiguous, choices->missing);
 }
 
 // The done of a fill: its status on the pane's status line. choices, when
@@ -220,7 +230,8 @@ void TForm1::FillFromProfile(WriteScope scope, bool automatic) {
             }
             if (profile < Profiles.size())
                 FillForms(&document, site, profile);
-            *choices = {false, document.unmatchedChoices(), document.ambiguousChoices()};
+            *choices = {false, document.unmatchedChoices(), document.ambiguousChoices(),
+                        MissingOnFullFill(scope, document, SplitList(site.field))};
             *focus = FocusAfterFill(document);
         },
         [report = ReportFill(browserPane(), scope, choices), self = QPointer<TForm1>(this), load,
@@ -259,10 +270,12 @@ void TForm1::FillLoginInfo(WriteScope scope, bool automatic) {
     if (!shownSite_->login)
         return;
     const int load = browser().loadCount();
+    // Only a fill that wrote the login data says so on the status line.
+    auto outcome = std::make_shared<ProfileFill>(ProfileFill{true});
     // Login data goes into text fields: no list's options are read.
     WithDocument(
         browser(), scope, SnapshotReading{false, QStringList()},
-        [this, site = *shownSite_, scope, automatic, load](HtmlDocument &document) {
+        [this, site = *shownSite_, scope, automatic, load, outcome](HtmlDocument &document) {
             if (!IsLoginPageOf(site, browser().LocationURL())) {
                 browserPane()->ShowStatus(
                     QStringLiteral("Login data not filled: this page is not the login page of %1")
@@ -273,6 +286,12 @@ void TForm1::FillLoginInfo(WriteScope scope, bool automatic) {
                 if (FillLogin(&document, site) > 0)
                     browserPane()->ShowStatus(
                         QStringLiteral("Password not filled: its form sends to another site"));
+                else
+                    *outcome = {
+                        false,
+                        {},
+                        {},
+                        MissingOnFullFill(scope, document, {site.userfield, site.passfield})};
                 return;
             }
             if (scope == WriteScope::NewFieldsOnly || Form7->isVisible() ||
@@ -281,7 +300,7 @@ void TForm1::FillLoginInfo(WriteScope scope, bool automatic) {
             askedLoad_ = load;
             Form7->Ask(site, &browser());
         },
-        ReportFill(browserPane(), scope));
+        ReportFill(browserPane(), scope, outcome));
 }
 
 void TForm1::StoreLogin(const TStringsite &site, const QString &username, const QString &password) {

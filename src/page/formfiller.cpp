@@ -4,6 +4,7 @@
 #include "global/suggestions.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -335,6 +336,28 @@ int FillLogin(HtmlDocument *document, const TStringsite &site) {
     return FillLoginWith(document, site.userfield, site.passfield, site.username, site.password);
 }
 
+QStringList MissingFields(const HtmlDocument &document, const QStringList &names) {
+    QStringList missing;
+    for (const QString &name : names) {
+        const bool onPage =
+            document.looseKeys.contains(name) ||
+            std::any_of(document.forms.begin(), document.forms.end(),
+                        [&](const HtmlForm &form) { return FindElement(form, name) >= 0; });
+        if (!name.isEmpty() && !onPage && !missing.contains(name))
+            missing.append(name);
+    }
+    return missing;
+}
+
+// The status line has room for a few names; the rest are counted.
+static QString ShortList(const QStringList &names) {
+    constexpr qsizetype Shown = 3;
+    if (names.size() <= Shown + 1)
+        return names.join(QStringLiteral(", "));
+    return names.first(Shown).join(QStringLiteral(", ")) +
+           QStringLiteral(" and %1 more").arg(names.size() - Shown);
+}
+
 static QString Quoted(const QStringList &names) {
     QStringList quoted;
     for (const QString &name : names)
@@ -342,7 +365,8 @@ static QString Quoted(const QStringList &names) {
     return quoted.join(QStringLiteral(", "));
 }
 
-QString FillSummary(int written, const QStringList &unmatched, const QStringList &ambiguous) {
+QString FillSummary(int written, const QStringList &unmatched, const QStringList &ambiguous,
+                    const QStringList &missing) {
     QString text = written == 1 ? QStringLiteral("Filled 1 field")
                                 : QStringLiteral("Filled %1 fields").arg(written);
     if (!unmatched.isEmpty())
@@ -350,5 +374,7 @@ QString FillSummary(int written, const QStringList &unmatched, const QStringList
     if (!ambiguous.isEmpty())
         text += QStringLiteral("; several options fit ") + Quoted(ambiguous) +
                 QStringLiteral(", none was chosen");
+    if (!missing.isEmpty())
+        text += QStringLiteral("; not on this page: ") + ShortList(missing);
     return text;
 }

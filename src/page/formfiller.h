@@ -49,6 +49,14 @@ int FillLogin(HtmlDocument *document, const TStringsite &site);
 int FillLoginWith(HtmlDocument *document, const QString &userfield, const QString &passfield,
                   const QString &username, const QString &password);
 
+// The names no field of the document has (as name or id; in a form or
+// outside any), each once, in the order given: what a site expects that its
+// page lacks.
+QStringList MissingFields(const HtmlDocument &document, const QStringList &names);
+
 // The status text after a fill: "Filled 14 fields; no option matched for
-// 'country'; several options fit 'title', none was chosen".
-QString FillSummary(int written, const QStringList &unmatched, const QStringList &ambiguous = {});
+// 'country'; several options fit 'title', none was chosen; not on this page:
+// website, fax". A long list of missing fields names the first few and counts
+// the rest.
+QString FillSummary(int written, const QStringList &unmatched, const QStringList &ambiguous = {},
+                    const QStringList &missing = {});

@@ -176,6 +176,9 @@ std::optional<HtmlDocument> parseHtml(const QJsonObject &object, Listing listing
     };
     if (listing == Listing::WithChoices && std::any_of(loose->begin(), loose->end(), listed))
         document.forms.append(HtmlForm{NoFormIndex, QString(), *loose, {}, {}, {}, {}, listing});
+    else
+        for (const HtmlElement &element : *loose)
+            document.looseKeys << element.name << element.id;
     return document;
 }
 

@@ -94,6 +94,9 @@ struct HtmlDocument {
     QString token; // identifies the live document the snapshot was taken from
     QString url;
     QList<HtmlForm> forms;
+    // The names and ids of the fields outside any form when those make no
+    // entry of their own (FillChoices off): on the page, though not filled.
+    QStringList looseKeys;
 
     QList<FieldWrite> plannedWrites() const;
     // Names of the choices no option matched, each once.

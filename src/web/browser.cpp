@@ -254,8 +254,14 @@ Browser::Browser(QWebEngineView *view, QWebEngineProfile *profile, QObject *pare
     };
     keys_ = new PageKeys(view_);
     view_->setPage(page_);
+    // Names the event for new shadow roots; the page sees it, so it is not the secret.
+    const QString rootEvent =
+        QStringLiteral("shadowroot-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     insertScript(QStringLiteral("kelvane-document-complete"), DocumentCompleteScript(frameSecret_));
-    insertScript(QStringLiteral("kelvane-field-watcher"), FieldWatcherScript(frameSecret_));
+    insertScript(QStringLiteral("kelvane-field-watcher"),
+                 FieldWatcherScript(frameSecret_, rootEvent));
+    insertScript(QStringLiteral("kelvane-shadow-hook"), ShadowHookScript(rootEvent),
+                 QWebEngineScript::MainWorld, QWebEngineScript::DocumentCreation);
     connect(page_, &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo &info) {
                 if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
@@ -277,12 +283,13 @@ Browser::~Browser() {
     liveBrowsers().removeAll(this);
 }
 
-// Both run in the isolated world, in the page and in every frame.
-void Browser::insertScript(const QString &name, const QString &source) {
+// In the page and in every frame.
+void Browser::insertScript(const QString &name, const QString &source, quint32 world,
+                           QWebEngineScript::InjectionPoint injectionPoint) {
     QWebEngineScript script;
     script.setName(name);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(world);
+    script.setInjectionPoint(injectionPoint);
     script.setRunsOnSubFrames(true);
     script.setSourceCode(source);
     page_->scripts().insert(script);

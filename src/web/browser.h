@@ -181,7 +181,11 @@ private:
     // True when the focus may be moved into the page.
     bool focusIsFree() const;
     void updateCommandState();
-    void insertScript(const QString &name, const QString &source);
+    // By default in the isolated world once the document is ready.
+    void
+    insertScript(const QString &name, const QString &source,
+                 quint32 world = QWebEngineScript::ApplicationWorld,
+                 QWebEngineScript::InjectionPoint injectionPoint = QWebEngineScript::DocumentReady);
     // Runs script in the isolated world (or world) and waits for its answer.
     QVariant evaluateNow(const QString &script, int timeoutMs = ScriptTimeoutMs,
                          quint32 world = QWebEngineScript::ApplicationWorld);

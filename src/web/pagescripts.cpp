@@ -56,9 +56,14 @@ QString DocumentLeavingScript() {
     return script.call();
 }
 
-QString FieldWatcherScript(const QString &secret) {
-    static const PageScript script{"pagestate.js", "fieldwatcher.js"};
-    return script.call({secret + FieldsReport, FieldsQuietMs});
+QString FieldWatcherScript(const QString &secret, const QString &rootEvent) {
+    static const PageScript script{"pagestate.js", "domhelpers.js", "fieldwatcher.js"};
+    return script.call({secret + FieldsReport, FieldsQuietMs, rootEvent});
+}
+
+QString ShadowHookScript(const QString &rootEvent) {
+    static const PageScript script{"shadowhook.js"};
+    return script.call({rootEvent});
 }
 
 QString FieldsPendingScript() {

@@ -36,9 +36,14 @@ QString DocumentCompleteScript(const QString &secret);
 // would no longer be news.
 QString DocumentLeavingScript();
 // Installed in the page and every frame: logs secret + FieldsReport once
-// added form fields have stopped coming for FieldsQuietMs, and remembers the
-// fields the user types into.
-QString FieldWatcherScript(const QString &secret);
+// added form fields (in the document or an open shadow root) have stopped
+// coming for FieldsQuietMs, and remembers the fields the user types into.
+// rootEvent is the event ShadowHookScript announces a new shadow root with.
+QString FieldWatcherScript(const QString &secret, const QString &rootEvent);
+// Installed in the page's own world at document creation: announces each
+// shadow root the page attaches with the event rootEvent on its host, so the
+// watcher sees roots that come after the load.
+QString ShadowHookScript(const QString &rootEvent);
 
 // Answers true while the watcher has seen fields it has not reported yet.
 QString FieldsPendingScript();

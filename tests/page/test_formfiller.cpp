@@ -4,6 +4,7 @@
 #include "page/fieldfocus.h"
 #include "page/formfiller.h"
 
+#include <QJsonArray>
 #include <gtest/gtest.h>
 
 namespace {
@@ -306,9 +307,65 @@ TEST(ParseSnapshot, RejectsMalformedAnswers) {
         R"({"kind":"html","token":"t","url":"u","forms":[{"n":"f","e":[["INPUT","text","a",null]]}]})",
         R"({"kind":"html","token":"t","url":"u","forms":[{"n":"f","e":["INPUT"]}]})",
         R"({"kind":"html","token":7,"url":"u","forms":[]})",
+        R"({"kind":"html","token":"t","url":"u","forms":[{"n":"f","e":[["X-A","","a",""]],"k":[]}]})",
+        R"({"kind":"html","token":"t","url":"u","forms":[{"n":"f","e":[["X-A","","a",""]],"k":["0"]}]})",
+        R"({"kind":"html","token":"t","url":"u","forms":[{"n":"f","e":[["X-A","","a",""]],"x":[1]}]})",
         R"({"kind":"xml","token":"t","url":"u","forms":[]})",
         "{\"kind\":\"html\",\"token\":\"t\",\"url\":\"u\",\"forms\":[]}\x01garbage",
     };
     for (const char *json : cases)
         EXPECT_FALSE(ParseSnapshot(QByteArray(json), Listing::TextFields).has_value()) << json;
+}
+
+// Component fields stand for inputs of their type attribute's type; each
+// write carries the address its element came with.
+TEST(ParseSnapshot, ReadsAddressesAndComponentFields) {
+    const auto html = ParseSnapshot(
+        R"({"kind":"html","token":"t","url":"u","forms":[{"n":"f","e":[["MD-FIELD","","who",""],)"
+        R"(["MD-FIELD","password","pw",""],["MD-FIELD","textarea","about",""],["MD-CHECK","checkbox","ok",""],)"
+        R"(["INPUT","text","plain",""]],"k":[7,3,9,4,12],"x":[0,1,2,3]}]})");
+    ASSERT_TRUE(html.has_value());
+    HtmlDocument document = html->document;
+    HtmlForm &form = document.forms[0];
+    EXPECT_EQ(FormFields(form), "|who|,|pw|,|about|,|plain|");
+    EXPECT_TRUE(IsTextInput(form.elements[0]));
+    EXPECT_TRUE(IsPasswordInput(form.elements[1]));
+    EXPECT_FALSE(form.elements[4].component);
+    for (const char *name : {"who", "pw", "about", "ok", "plain"})
+        SetField(form, name, "v");
+    QList<int> addresses;
+    for (const FieldWrite &write : document.plannedWrites())
+        addresses.append(write.address);
+    EXPECT_EQ(addresses, (QList<int>{7, 3, 9, 12}));
+    EXPECT_EQ(WritePlan("t", document.plannedWrites(), WriteScope::AllFields)
+                  .value("writes")
+                  .toArray()
+                  .first()
+                  .toArray(),
+              (QJsonArray{7, "who", "v"}));
+}
+
+TEST(FillSummary, NamesTheSiteFieldsThePageLacksShortenedWhenLong) {
+    HtmlDocument document =
+        documentOf({{input("text", "name"), input("text", "x", "email")}, {textarea("note")}});
+    document.looseKeys = {"search", ""};
+    EXPECT_EQ(
+        MissingFields(document, {"name", "website", "email", "note", "search", "website", ""}),
+        QStringList{"website"});
+    const struct {
+        QStringList unmatched;
+        QStringList missing;
+        const char *summary;
+    } cases[] = {
+        {{}, {"website"}, "Filled 2 fields; not on this page: website"},
+        {{"country"},
+         {"fax", "url"},
+         "Filled 2 fields; no option matched for 'country'; not on this page: fax, url"},
+        {{}, {"a", "b", "c", "d"}, "Filled 2 fields; not on this page: a, b, c, d"},
+        {{},
+         {"a", "b", "c", "d", "e", "f"},
+         "Filled 2 fields; not on this page: a, b, c and 3 more"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FillSummary(2, c.unmatched, {}, c.missing), c.summary);
 }

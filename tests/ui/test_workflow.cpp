@@ -208,6 +208,36 @@ TEST_F(WorkflowTest, FillChoosesOptionsAndTellsWhatFoundNoMatch) {
     EXPECT_EQ(IniFile().ReadInteger("option", "fillchoices", -9), 0);
 }
 
+// Fields inside components are filled like any other; a field behind a
+// closed root or gone from the page is named, not claimed.
+TEST_F(WorkflowTest, FillNamesTheSiteFieldsThePageLacks) {
+    TStringsite site = siteOn("A", "site.html");
+    site.url = server.url("/shadow/components.html");
+    site.field = "|fullname|,|website|,|note|,|secret|,|nickname|";
+    site.value = "|First Name|,|Homepage|,|Thanks|,|Email|,|First Name|";
+    open({site}, {});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    click("BitBtn4");
+    auto *status = Control<QLabel>(Form1, "Label2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith("Filled"); }, 20000));
+    EXPECT_EQ(status->text(), "Filled 3 fields; not on this page: website, secret");
+    EXPECT_EQ(inPage("heard.filter(e => e.startsWith('change')).join(' ')").toString(),
+              "change:signup-card/fullname change:input/nickname change:x-note/note");
+    EXPECT_EQ(inPage("new FormData(document.forms.order).get('note')").toString(), "Thanks");
+}
+
+TEST_F(WorkflowTest, FillLoginInfoNamesTheLoginFieldThePageLacks) {
+    TStringsite site = loginSite("ann", "pw");
+    site.passfield = "passwd";
+    open({site}, {});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    click("BitBtn5");
+    auto *status = Control<QLabel>(Form1, "Label2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith("Filled"); }, 20000));
+    EXPECT_EQ(status->text(), "Filled 2 fields; not on this page: passwd");
+    EXPECT_EQ(inPage("seen['top.user'] + ' ' + seen['side.user']").toString(), "ann ann");
+}
+
 TEST_F(WorkflowTest, FillWithoutAProfileDoesNothing) {
     open({siteOn("A", "site.html")}, {.profile = false});
     ASSERT_TRUE(clickAndLoad("BitBtn3"));

@@ -8,6 +8,9 @@
 #include "support/webtest.h"
 #include "web/browser.h"
 
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -151,4 +154,87 @@ TEST_F(ShadowRoots, TheLoginRuleFindsALoginFormInAComponent) {
         "ann|s3cret");
     EXPECT_EQ(inPage("heard.join(' ')").toString(),
               "input:user change:user input:pass change:pass");
+}
+
+TEST_F(ShadowRoots, TheWatcherReportsFieldsThatComeIntoShadowRoots) {
+    const struct {
+        const char *what;
+        const char *script;
+    } cases[] = {
+        {"a field added into an open root",
+         "document.querySelector('open-box').shadowRoot.innerHTML = '<input name=inside>'; true"},
+        {"a root attached after the load", "defineLater(); true"},
+        {"a component added with its root",
+         "document.body.append(document.createElement('added-box')); true"},
+        {"a root attached after the load, inside another root",
+         "const host = document.createElement('div');"
+         "document.querySelector('open-box').shadowRoot.append(host);"
+         "setTimeout(() => host.attachShadow({mode: 'open'}).innerHTML = '<textarea "
+         "name=deep></textarea>', 50); true"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        load("late.html");
+        QSignalSpy added(browser, &Browser::fieldsAdded);
+        inPage(c.script);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !added.isEmpty(); }, 5000));
+    }
+}
+
+TEST_F(ShadowRoots, ALateRootsFieldIsFilledByTheFillOfNewFields) {
+    load("late.html");
+    SetFillChoices(true);
+    QSignalSpy added(browser, &Browser::fieldsAdded);
+    inPage("defineLater(); true");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !added.isEmpty(); }, 5000));
+    HtmlDocument document = readHtml();
+    ASSERT_EQ(formsAndFields(document), QStringList{"<noform> |late|"});
+    SetField(*GetForm(document, 0), "late", "arrived");
+    EXPECT_EQ(browser->applyNow(document, WriteScope::NewFieldsOnly), 1);
+    EXPECT_EQ(inPage("document.querySelector('later-box').shadowRoot.querySelector('input').value")
+                  .toString(),
+              "arrived");
+    EXPECT_EQ(browser->applyNow(document, WriteScope::NewFieldsOnly), 0) << "written before";
+}
+
+// A form of lit components, lit as the npm registry ships it: the form and
+// its fields live in roots, and each field is a component that takes its
+// value through its own property.
+TEST_F(ShadowRoots, ALitFormIsReadAndFilledThroughItsComponents) {
+    HttpServer npm(QStringLiteral(KELVANE_FIXTURES_DIR "/npm/node_modules"));
+    ASSERT_TRUE(npm.listen());
+    QFile page(QStringLiteral(KELVANE_FIXTURES_DIR "/web/shadow/lit-form.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    npm.addPage("/lit-form.html", page.readAll());
+    ASSERT_TRUE(loadAndWait(*browser, QUrl(npm.url("/lit-form.html"))));
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        return inPage("!!customElements.get('kv-signup')").toBool();
+    })) << "lit is missing: run scripts/install-npm.sh";
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        return inPage("document.querySelector('kv-signup').updateComplete && true").toBool();
+    }));
+
+    HtmlDocument document = readHtml();
+    ASSERT_EQ(formsAndFields(document), QStringList{"lit-signup |username|,|mail|,|secret|"});
+    EXPECT_EQ(document.forms[0].elements[0].label, "User name") << "from its label attribute";
+    const std::optional<LoginFields> login = ChooseLoginFields(document.forms[0]);
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->userfield + ' ' + login->passfield, "mail secret");
+
+    SetField(document.forms[0], "username", "ann");
+    SetField(document.forms[0], "mail", "ann@example.org");
+    SetField(document.forms[0], "secret", "s3cret");
+    EXPECT_EQ(browser->applyNow(document), 3);
+    EXPECT_EQ(inPage("document.querySelector('kv-signup').sent()").toString(),
+              R"({"username":"ann","mail":"ann@example.org","secret":"s3cret"})");
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        return inPage("[...document.querySelector('kv-signup').shadowRoot"
+                      ".querySelectorAll('kv-text-field')].map(f => f.shadowRoot"
+                      ".querySelector('input').value).join(' ')")
+                   .toString() == "ann ann@example.org s3cret";
+    })) << "each component shows its value";
+    EXPECT_EQ(inPage("heard.join(' ')").toString(),
+              "input:kv-text-field/username change:kv-text-field/username "
+              "input:kv-text-field/mail change:kv-text-field/mail "
+              "input:kv-text-field/secret change:kv-text-field/secret");
 }
