@@ -323,7 +323,8 @@ TEST(ParseSnapshot, ReadsAddressesAndComponentFields) {
     const auto html = ParseSnapshot(
         R"({"kind":"html","token":"t","url":"u","forms":[{"n":"f","e":[["MD-FIELD","","who",""],)"
         R"(["MD-FIELD","password","pw",""],["MD-FIELD","textarea","about",""],["MD-CHECK","checkbox","ok",""],)"
-        R"(["INPUT","text","plain",""]],"k":[7,3,9,4,12],"x":[0,1,2,3]}]})");
+        R"(["INPUT","text","plain",""]],"k":[7,3,9,4,12],"x":[0,1,2,3]}]})",
+        Listing::TextFields);
     ASSERT_TRUE(html.has_value());
     HtmlDocument document = html->document;
     HtmlForm &form = document.forms[0];
