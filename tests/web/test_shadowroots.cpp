@@ -28,7 +28,7 @@ protected:
         delete view;
         delete server;
     }
-    void TearDown() override { SetFillChoices(false); }
+    void TearDown() override { browser->setListing(Listing::TextFields); }
 
     static void load(const QString &page) {
         ASSERT_TRUE(loadAndWait(*browser, QUrl(server->url("/shadow/" + page))));
@@ -65,7 +65,7 @@ TEST_F(ShadowRoots, FormsAndFieldsInOpenRootsAreReadInTheOrderShown) {
     // Loose fields in the order the page shows them: the inner component's
     // city before the zip the outer one slots after it. The closed root's
     // field is out of reach.
-    SetFillChoices(true);
+    browser->setListing(Listing::WithChoices);
     HtmlDocument document = readHtml();
     EXPECT_EQ(formsAndFields(document),
               (QStringList{"signup |fullname|,|email|,|about|", "order |qty|,|note|",
@@ -107,7 +107,7 @@ TEST_F(ShadowRoots, WritesReachFieldsInRootsAndComponentsAsTypingWould) {
 
 TEST_F(ShadowRoots, AWriteFindsItsFieldAfterThePageAddedFormsBeforeIt) {
     load("components.html");
-    SetFillChoices(true);
+    browser->setListing(Listing::WithChoices);
     HtmlDocument document = readHtml();
     SetField(*GetForm(document, 2), "city", "Oslo");
     SetField(*GetForm(document, 0), "email", "ann@example.org");
@@ -128,7 +128,7 @@ TEST_F(ShadowRoots, AWriteFindsItsFieldAfterThePageAddedFormsBeforeIt) {
 
 TEST_F(ShadowRoots, AFieldInAClosedRootIsNeitherWrittenNorCounted) {
     load("components.html");
-    SetFillChoices(true);
+    browser->setListing(Listing::WithChoices);
     HtmlDocument document = readHtml();
     for (HtmlForm &form : document.forms)
         SetField(form, "secret", "hidden value");
@@ -139,7 +139,7 @@ TEST_F(ShadowRoots, AFieldInAClosedRootIsNeitherWrittenNorCounted) {
 
 TEST_F(ShadowRoots, TheLoginRuleFindsALoginFormInAComponent) {
     load("login.html");
-    SetFillChoices(true);
+    browser->setListing(Listing::WithChoices);
     HtmlDocument document = readHtml();
     ASSERT_EQ(LoginFormIndex(document), 0);
     const std::optional<LoginFields> login = ChooseLoginFields(document.forms[0]);
@@ -183,7 +183,7 @@ TEST_F(ShadowRoots, TheWatcherReportsFieldsThatComeIntoShadowRoots) {
 
 TEST_F(ShadowRoots, ALateRootsFieldIsFilledByTheFillOfNewFields) {
     load("late.html");
-    SetFillChoices(true);
+    browser->setListing(Listing::WithChoices);
     QSignalSpy added(browser, &Browser::fieldsAdded);
     inPage("defineLater(); true");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !added.isEmpty(); }, 5000));
