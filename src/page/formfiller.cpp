@@ -327,7 +327,8 @@ int FillLoginWith(HtmlDocument *document, const QString &userfield, const QStrin
         if (SendsToAnotherOrigin(form, document->url))
             ++withheld;
         else
-            form.writes.append({form.index, box, passfield, password});
+            form.writes.append(
+                {form.index, box, passfield, password, {}, {}, form.elements[box].address});
     });
     return withheld;
 }
