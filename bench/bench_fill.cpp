@@ -154,8 +154,8 @@ void BM_FillCommand(benchmark::State &state, Page page) {
             [&](DocumentSnapshot &snapshot) {
                 HtmlDocument *document = snapshot.html();
                 FillForms(document, 0, 0);
-                e.browser.apply(*document, [&](int count) {
-                    written = count;
+                e.browser.apply(*document, [&](const WriteOutcome &outcome) {
+                    written = outcome.total();
                     done = true;
                 });
             },
@@ -183,7 +183,7 @@ void BM_ApplyPlan(benchmark::State &state, Page page) {
     FillForms(document, 0, 0);
     for (auto _ : state) {
         bool done = false;
-        e.browser.apply(*document, [&](int) { done = true; });
+        e.browser.apply(*document, [&](const WriteOutcome &) { done = true; });
         Engine::waitFor([&] { return done; });
     }
 }

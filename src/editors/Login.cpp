@@ -67,10 +67,10 @@ void TForm7::Button1Click() {
             FillLoginWith(document, self->site_.userfield, self->site_.passfield,
                           self->ui->Edit1->text(), self->ui->Edit2->text());
             // -1: the page was replaced between the reading and the writing.
-            browser->apply(*document, [self](int written) {
+            browser->apply(*document, [self](const WriteOutcome &outcome) {
                 if (!self)
                     return;
-                if (written < 0)
+                if (outcome.written < 0)
                     self->refuseMovedPage();
                 else
                     self->storeAndClose();

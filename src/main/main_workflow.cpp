@@ -27,11 +27,11 @@ namespace {
 // Runs the step on the current document once it has been read and applies
 // what it planned; a missing document ends the command silently. A failure,
 // of a command started by a button or by the automation alike, is shown in
-// an error box and the application goes on. done hears how many values the
-// page took (-1 when it was another document by then) of how many planned.
+// an error box and the application goes on. done hears what the page took of
+// how many values planned to be written at once.
 void WithDocument(Browser &browser, WriteScope scope, const SnapshotReading &reading,
                   std::function<void(HtmlDocument &document)> step,
-                  std::function<void(int written, int planned)> done = {}) {
+                  std::function<void(const WriteOutcome &outcome, int planned)> done = {}) {
     browser.takeDocument(
         [&browser, scope, step = std::move(step),
          done = std::move(done)](DocumentSnapshot &snapshot) {
@@ -40,12 +40,12 @@ void WithDocument(Browser &browser, WriteScope scope, const SnapshotReading &rea
                 if (!document)
                     return;
                 step(*document);
-                const int planned = int(document->plannedWrites().size());
+                const int planned = document->immediateWrites();
                 browser.apply(
                     *document,
-                    [done, planned](int written) {
+                    [done, planned](const WriteOutcome &outcome) {
                         if (done)
-                            done(written, planned);
+                            done(outcome, planned);
                     },
                     scope);
             } catch (const std::exception &error) {
@@ -74,24 +74,33 @@ QStringList MissingOnFullFill(WriteScope scope, const HtmlDocument &document,
 
 // The status line after a fill: for a full fill the page changed under, how
 // much of it landed; else, with a profile's fill (choices set), what was
-// written and which choices still need a hand. Empty: the line stays.
-QString FillStatus(WriteScope scope, int written, int planned, const ProfileFill *choices) {
-    if (scope == WriteScope::AllFields && written < planned)
+// written and which choices still need a hand once the lists that awaited
+// their options have them. Empty: the line stays.
+QString FillStatus(WriteScope scope, const WriteOutcome &outcome, int planned,
+                   const ProfileFill *choices) {
+    if (scope == WriteScope::AllFields && outcome.written < planned)
         return QStringLiteral("Page changed while filling: %1 of %2 fields written; press Fill "
                               "again")
-            .arg(std::max(written, 0))
+            .arg(std::max(outcome.written, 0))
             .arg(planned);
+    const int written = outcome.total();
     if (!choices || choices->refused || (scope == WriteScope::NewFieldsOnly && written <= 0))
         return QString();
-    return FillSummary(written, choices->unmatched, choices->ambiguous, choices->missing);
+    QStringList unmatched = choices->unmatched;
+    QStringList ambiguous = choices->ambiguous + outcome.ambiguousLate;
+    for (const QString &key : outcome.matchedLate + outcome.ambiguousLate)
+        unmatched.removeAll(key);
+    ambiguous.removeDuplicates();
+    return FillSummary(written, unmatched, ambiguous, choices->missing);
 }
 
 // The done of a fill: its status on the pane's status line. choices, when
 // given, is filled in by the plan.
-std::function<void(int, int)> ReportFill(BrowserPane *pane, WriteScope scope,
-                                         std::shared_ptr<ProfileFill> choices = {}) {
-    return [pane = QPointer<BrowserPane>(pane), scope, choices](int written, int planned) {
-        const QString status = FillStatus(scope, written, planned, choices.get());
+std::function<void(const WriteOutcome &, int)>
+ReportFill(BrowserPane *pane, WriteScope scope, std::shared_ptr<ProfileFill> choices = {}) {
+    return [pane = QPointer<BrowserPane>(pane), scope, choices](const WriteOutcome &outcome,
+                                                                int planned) {
+        const QString status = FillStatus(scope, outcome, planned, choices.get());
         if (pane && !status.isEmpty())
             pane->ShowStatus(status);
     };
@@ -235,9 +244,9 @@ void TForm1::FillFromProfile(WriteScope scope, bool automatic) {
             *focus = FocusAfterFill(document);
         },
         [report = ReportFill(browserPane(), scope, choices), self = QPointer<TForm1>(this), load,
-         focus](int written, int planned) {
-            report(written, planned);
-            if (self && written > 0)
+         focus](const WriteOutcome &outcome, int planned) {
+            report(outcome, planned);
+            if (self && outcome.total() > 0)
                 self->FillWrote(load, *focus);
         });
 }

@@ -207,6 +207,8 @@ Pick RadioFor(const HtmlForm &form, const QString &value, const QString &group) 
 // leaves the choice as it is and names it among the form's unmatched ones,
 // one that several options fit only loosely among its ambiguous ones; a
 // locked choice, or a list hidden from the user, is neither written nor named.
+// A drop-down none of whose options fits awaits its options, locked or
+// hidden too: an earlier choice may fill, enable and show it.
 void PlanChoice(HtmlForm &form, int position, const QString &fieldName, const QString &value) {
     const HtmlElement &element = form.elements[position];
     FieldWrite write{form.index, position, fieldName, value};
@@ -219,12 +221,21 @@ void PlanChoice(HtmlForm &form, int position, const QString &fieldName, const QS
         write.checked = true;
     } else if (IsSelect(element)) {
         outcome = PlanSelect(write, element.choice);
+        write.awaitOptions = outcome.unmatched && !outcome.ambiguous && write.select.isEmpty();
     } else {
         write.checked = CheckStateFor(element, value);
         outcome.unmatched = !write.checked.has_value();
     }
     const ChoiceFacts &target = form.elements[write.element >= 0 ? write.element : position].choice;
-    if (target.locked || target.hidden)
+    const bool shown = !target.locked && !target.hidden;
+    if (write.awaitOptions) {
+        if (shown)
+            form.unmatched.append(fieldName);
+        write.address = element.address;
+        form.writes.append(write);
+        return;
+    }
+    if (!shown)
         return;
     if (outcome.ambiguous)
         form.ambiguous.append(fieldName);
@@ -249,10 +260,33 @@ void PlanField(HtmlForm &form, const QString &fieldName, const QString &value, b
         PlanChoice(form, position, fieldName, value);
 }
 
+// The form and position of the list a waiting write is for: the element at
+// its address, else (the page put a new list in its place) the drop-down of
+// its key in the same form.
+std::optional<std::pair<HtmlForm *, int>> WaitingList(HtmlDocument &document,
+                                                      const FieldWrite &write) {
+    for (HtmlForm &form : document.forms)
+        for (qsizetype i = 0; i < form.elements.size(); ++i)
+            if (form.elements[i].address == write.address)
+                return std::pair(&form, int(i));
+    for (HtmlForm &form : document.forms) {
+        const int position = form.index == write.form ? FindElement(form, write.key) : -1;
+        if (position >= 0 && IsSelect(form.elements[position]))
+            return std::pair(&form, position);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void SetField(HtmlForm &form, const QString &fieldName, const QString &value) {
     PlanField(form, fieldName, value, true);
+}
+
+void PlanWaitingChoices(HtmlDocument *document, const QList<FieldWrite> &waiting) {
+    for (const FieldWrite &write : waiting)
+        if (const auto list = WaitingList(*document, write))
+            PlanChoice(*list->first, list->second, write.key, write.value);
 }
 
 static void fillForm(HtmlForm &form, const TStringsite &site, int profileindex) {

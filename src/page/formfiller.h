@@ -30,8 +30,14 @@ QStringList FormSuggestions(const HtmlForm &form);
 int FindElement(const HtmlForm &form, const QString &fieldName);
 // Plans writing value into the element FindElement gives, when it is listed
 // (IsListed by the form's listing). A choice takes the option, button or state the value names; a
-// value that names none leaves it as it is and joins the form's unmatched.
+// value that names none leaves it as it is and joins the form's unmatched (a
+// drop-down is then planned to await its options).
 void SetField(HtmlForm &form, const QString &fieldName, const QString &value);
+// Plans the waiting writes (FieldWrite::awaitOptions) again on a later read
+// of the same page, by the same rules: each list, found by its address, takes
+// its option now, is still awaiting, or is named unmatched or ambiguous. A
+// list no longer on the page is left out.
+void PlanWaitingChoices(HtmlDocument *document, const QList<FieldWrite> &waiting);
 
 // Fills every form from the site's field and value lists, resolving each
 // value against the profile. A form whose fill fails is given up silently.

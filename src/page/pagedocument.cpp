@@ -235,6 +235,14 @@ QList<FieldWrite> HtmlDocument::plannedWrites() const {
     return writes;
 }
 
+int HtmlDocument::immediateWrites() const {
+    int count = 0;
+    for (const HtmlForm &form : forms)
+        count += int(std::count_if(form.writes.begin(), form.writes.end(),
+                                   [](const FieldWrite &write) { return !write.awaitOptions; }));
+    return count;
+}
+
 static QStringList NamesOf(const QList<HtmlForm> &forms, QStringList HtmlForm::*list) {
     QStringList names;
     for (const HtmlForm &form : forms)
@@ -268,7 +276,8 @@ std::optional<PageSnapshot> ParseSnapshot(const QByteArray &json, Listing listin
     return PageSnapshot{true, QStringLiteral("text/html"), *document};
 }
 
-QJsonObject WritePlan(const QString &token, const QList<FieldWrite> &writes, WriteScope scope) {
+QJsonObject WritePlan(const QString &token, const QList<FieldWrite> &writes, WriteScope scope,
+                      int run) {
     QJsonArray list;
     for (const FieldWrite &write : writes) {
         QJsonArray entry{write.address, write.key, write.value};
@@ -276,9 +285,14 @@ QJsonObject WritePlan(const QString &token, const QList<FieldWrite> &writes, Wri
             entry.append(QJsonObject{{"c", *write.checked}});
         else if (!write.select.isEmpty())
             entry.append(QJsonObject{{"s", optionsAsJson(write.select)}});
+        else if (write.awaitOptions)
+            entry.append(QJsonObject{{"w", true}});
         list.append(entry);
     }
-    return {{"token", token}, {"writes", list}, {"onlyNew", scope == WriteScope::NewFieldsOnly}};
+    return {{"token", token},
+            {"writes", list},
+            {"onlyNew", scope == WriteScope::NewFieldsOnly},
+            {"run", run}};
 }
 
 QJsonArray TextInputTypes() {

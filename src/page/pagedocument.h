@@ -63,6 +63,10 @@ struct FieldWrite {
     std::optional<bool> checked;
     QList<ChoiceOption> select;
     int address = -1; // the element's address in the live page
+    // A drop-down none of whose options took the value: perhaps a list an
+    // earlier write fills (a state list after the country). Not written at
+    // once; the fill waits for its options to change and plans it again.
+    bool awaitOptions = false;
 
     bool operator==(const FieldWrite &) const = default;
 };
@@ -99,6 +103,8 @@ struct HtmlDocument {
     QStringList looseKeys;
 
     QList<FieldWrite> plannedWrites() const;
+    // How many planned writes land at once: all but those awaiting options.
+    int immediateWrites() const;
     // Names of the choices no option matched, each once.
     QStringList unmatchedChoices() const;
     // Names of the choices left alone because several options fit, each once.
@@ -123,9 +129,12 @@ std::optional<PageSnapshot> ParseSnapshot(const QByteArray &json, Listing listin
 enum class WriteScope { AllFields, NewFieldsOnly };
 
 // The plan the page's apply script takes: the snapshot's token, each write as
-// [address, key, value, choice] (choice {"c": checked} or {"s": options},
-// absent for text) and whether only new fields are written.
-QJsonObject WritePlan(const QString &token, const QList<FieldWrite> &writes, WriteScope scope);
+// [address, key, value, choice] (choice {"c": checked}, {"s": options} or
+// {"w": true} for a list awaiting its options, absent for text), whether only
+// new fields are written, and run, which names the fill in the page's report
+// that awaited lists changed.
+QJsonObject WritePlan(const QString &token, const QList<FieldWrite> &writes, WriteScope scope,
+                      int run = 0);
 // The input types a text value is written into, lower case (see IsFillable).
 QJsonArray TextInputTypes();
 

@@ -1,8 +1,9 @@
 // Writes the planned values into the document the snapshot came from and
-// answers {w: values written, c: component writes left to the page's world},
-// or {w: -1} when the document has changed since. plan is {token, writes:
-// [[address, key, value, choice?]], onlyNew}: address is the snapshot's,
-// choice is {c: checked} or {s: [[value, text]...]}; onlyNew skips the fields
+// answers {w: values written, c: component writes left to the page's world,
+// a: addresses of the lists awaiting their options}, w -1 when the document
+// has changed since. plan is {token, writes:
+// [[address, key, value, choice?]], onlyNew, run}: address is the snapshot's,
+// choice is {c: checked}, {s: [[value, text]...]} or {w: true}; onlyNew skips the fields
 // in state.touched and those rebuilt in place of a field filled twice
 // already. textTypes are the input types a text value goes into. A field the
 // page has taken out of the document is not written; a write the page undid
@@ -11,10 +12,14 @@
 // which this world cannot reach: it is marked with the attribute
 // componentMark and its write, [mark, value], is answered in c for
 // componentwrite.js.
+// A list awaiting its options ({w: true}) is not written. When an earlier
+// write of this plan may have changed it, its address is answered in a, and
+// report + plan.run is logged on the console each time the list or what is
+// around it changes, for waitMs: the browser then plans it again.
 // Builds on pagestate.js and domhelpers.js.
-(plan, textTypes, componentMark) => {
+(plan, textTypes, componentMark, report, waitMs) => {
     if (state.token !== plan.token)
-        return {w: -1};
+        return {w: -1, c: [], a: []};
     const inputValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
     const areaValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
     const checkedState = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'checked').set;
@@ -90,9 +95,20 @@
         const elements = form === null ? looseElements() : rebuilt ? elementsOf.call(rebuilt) : [];
         return Array.from(elements).find(x => nameOf(x) === key || idOf.call(x) === key) ?? null;
     };
+    // Options coming, a new list put in the old one's place, the list
+    // enabled or shown: all within its form, else within its parent.
+    const watchLists = (lists) => {
+        const observer = new MutationObserver(() => console.debug(report + plan.run));
+        for (const el of lists)
+            observer.observe(formOfField(el) ?? el.parentNode, {
+                childList: true, subtree: true, characterData: true,
+                attributeFilter: ['disabled', 'hidden', 'style', 'class']});
+        setTimeout(() => observer.disconnect(), waitMs);
+    };
     const batch = String(Math.random()).slice(2);
     const components = [];
     const done = [];
+    const awaiting = [];
     for (const [address, key, value, choice] of plan.writes) {
         const el = fieldAt(address);
         if (!el || !connected.call(el) || (nameOf(el) !== key && idOf.call(el) !== key))
@@ -101,6 +117,11 @@
         const place = placeOf(form, key);
         if (plan.onlyNew && (state.touched.has(el) || (state.filled.get(place) ?? 0) >= 2))
             continue;
+        if (choice?.w) {
+            if (done.length + components.length > 0)
+                awaiting.push([address, el]);
+            continue;
+        }
         const component = !choice && isComponentField(el);
         if (!component && !(choice ? writeChoice(el, choice) : writeText(el, value)))
             continue;
@@ -122,5 +143,7 @@
         const now = nowInPlace(el, form, key);
         return !now || holds(now, value, choice);
     }).length;
-    return {w: written, c: components};
+    if (awaiting.length > 0)
+        watchLists(awaiting.map(([, el]) => el));
+    return {w: written, c: components, a: awaiting.map(([address]) => address)};
 }

@@ -2,6 +2,7 @@
 
 #include "global/demoaddress.h"
 #include "global/report.h"
+#include "page/formfiller.h"
 #include "web/demoscheme.h"
 #include "web/pagekeys.h"
 #include "web/pagescripts.h"
@@ -467,6 +468,10 @@ void Browser::onTopLevelReport() {
 // A watcher report during a load is left out: the document read at its
 // completion holds those fields.
 void Browser::onFrameReport(const QString &payload) {
+    if (payload.startsWith(OptionsReport)) {
+        onListsChanged(payload.mid(OptionsReport.size()).toInt());
+        return;
+    }
     if (payload == FieldsReport) {
         if (!loading_)
             guarded([this] { emit fieldsAdded(); });
@@ -559,55 +564,183 @@ void Browser::takeDocument(DocumentCallback done, const SnapshotReading &reading
                          });
 }
 
-namespace {
-
 // The apply script's answer: how many values it wrote (-1: another document
-// by then) and the component writes it left for the page's world.
-struct ApplyAnswer {
+// by then), the component writes it left for the page's world and the
+// addresses of the lists that await their options.
+struct Browser::ApplyAnswer {
     int written = -1;
     QJsonArray componentWrites;
+    QList<int> awaiting;
 };
 
-ApplyAnswer ReadApplyAnswer(const QVariant &answer) {
+Browser::ApplyAnswer Browser::readApplyAnswer(const QVariant &answer) {
     const QJsonObject object = QJsonObject::fromVariantMap(answer.toMap());
-    return {object.value("w").toInt(-1), object.value("c").toArray()};
+    ApplyAnswer read{object.value("w").toInt(-1), object.value("c").toArray(), {}};
+    for (const QJsonValue &address : object.value("a").toArray())
+        read.awaiting.append(address.toInt(-1));
+    return read;
+}
+
+namespace {
+
+QList<FieldWrite> WritesAt(const QList<FieldWrite> &writes, const QList<int> &addresses) {
+    QList<FieldWrite> found;
+    for (const FieldWrite &write : writes)
+        if (addresses.contains(write.address))
+            found.append(write);
+    return found;
 }
 
 } // namespace
+
+void Browser::runWrites(const QString &token, const QList<FieldWrite> &writes, WriteScope scope,
+                        int run, std::function<void(const ApplyAnswer &)> then) {
+    page_->runJavaScript(
+        ApplyScript(token, writes, scope, run, frameSecret_), QWebEngineScript::ApplicationWorld,
+        [page = QPointer<BrowserPage>(page_), then = std::move(then)](const QVariant &answer) {
+            ApplyAnswer applied = readApplyAnswer(answer);
+            if (applied.componentWrites.isEmpty() || !page) {
+                then(applied);
+                return;
+            }
+            page->runJavaScript(ComponentWriteScript(applied.componentWrites),
+                                QWebEngineScript::MainWorld,
+                                [then, applied](const QVariant &components) mutable {
+                                    applied.written += components.toInt();
+                                    then(applied);
+                                });
+        });
+}
 
 void Browser::apply(const HtmlDocument &document, ApplyCallback done, WriteScope scope) {
     const QList<FieldWrite> writes = document.plannedWrites();
     if (writes.isEmpty()) {
         if (done)
-            guarded([&] { done(0); });
+            guarded([&] { done(WriteOutcome{}); });
         return;
     }
-    const auto finish = [done = std::move(done)](int written) {
-        if (done)
-            guarded([&] { done(written); });
-    };
-    page_->runJavaScript(
-        ApplyScript(document.token, writes, scope), QWebEngineScript::ApplicationWorld,
-        [page = QPointer<BrowserPage>(page_), finish](const QVariant &answer) {
-            const ApplyAnswer applied = ReadApplyAnswer(answer);
-            if (applied.componentWrites.isEmpty() || !page) {
-                finish(applied.written);
-                return;
-            }
-            page->runJavaScript(ComponentWriteScript(applied.componentWrites),
-                                QWebEngineScript::MainWorld,
-                                [finish, written = applied.written](const QVariant &components) {
-                                    finish(written + components.toInt());
-                                });
-        });
+    const int run = ++lastRun_;
+    runWrites(document.token, writes, scope, run,
+              [self = QPointer<Browser>(this), run, token = document.token, writes, scope,
+               done = std::move(done)](const ApplyAnswer &applied) {
+                  const WriteOutcome outcome{applied.written, {}, {}};
+                  if (self && !applied.awaiting.isEmpty())
+                      self->awaitLists(
+                          run, {token, scope, WritesAt(writes, applied.awaiting), outcome, done});
+                  else if (done)
+                      guarded([&] { done(outcome); });
+              });
 }
 
-void Browser::readDocument(SnapshotCallback done) {
+// The fill's own writes may have filled the lists already, so they are
+// planned again at once, then at each change the page reports.
+void Browser::awaitLists(int run, ListWait wait) {
+    listWaits_.insert_or_assign(run, std::move(wait));
+    QTimer::singleShot(ListWaitMs, this, [this, run] { listTimeUp(run); });
+    planListsAgain(run);
+}
+
+void Browser::onListsChanged(int run) {
+    const auto found = listWaits_.find(run);
+    if (found == listWaits_.end())
+        return;
+    if (found->second.planning)
+        found->second.changedMeanwhile = true;
+    else
+        planListsAgain(run);
+}
+
+void Browser::planListsAgain(int run) {
+    ListWait &wait = listWaits_.at(run);
+    wait.planning = true;
+    wait.changedMeanwhile = false;
+    QStringList keys;
+    for (const FieldWrite &write : wait.lists)
+        keys.append(write.key);
+    readDocument(
+        [self = QPointer<Browser>(this), run](const std::optional<DocumentSnapshot> &snapshot) {
+            if (self)
+                self->listsRead(run, snapshot);
+        },
+        SnapshotReading{false, keys});
+}
+
+void Browser::listsRead(int run, const std::optional<DocumentSnapshot> &snapshot) {
+    const auto found = listWaits_.find(run);
+    if (found == listWaits_.end())
+        return;
+    ListWait &wait = found->second;
+    std::optional<DocumentSnapshot> read = snapshot;
+    HtmlDocument *document =
+        read && read->kind() == DocumentSnapshot::Kind::Html ? read->html() : nullptr;
+    if (!document || document->token != wait.token) {
+        endListWait(run);
+        return;
+    }
+    PlanWaitingChoices(document, wait.lists);
+    QList<FieldWrite> ready;
+    wait.lists.clear();
+    for (const FieldWrite &write : document->plannedWrites())
+        (write.awaitOptions ? wait.lists : ready).append(write);
+    wait.outcome.ambiguousLate.append(document->ambiguousChoices());
+    if (ready.isEmpty()) {
+        listsPlanned(run);
+        return;
+    }
+    runWrites(document->token, ready, wait.scope, 0,
+              [self = QPointer<Browser>(this), run, ready](const ApplyAnswer &applied) {
+                  if (self)
+                      self->listsWritten(run, ready, applied.written);
+              });
+}
+
+// Only lists the page kept all at once count as written: a list it undid is
+// not written again, so the page's handlers cannot make the fill loop.
+void Browser::listsWritten(int run, const QList<FieldWrite> &writes, int written) {
+    const auto found = listWaits_.find(run);
+    if (found == listWaits_.end())
+        return;
+    if (written == writes.size())
+        for (const FieldWrite &write : writes)
+            found->second.outcome.matchedLate.append(write.key);
+    listsPlanned(run);
+}
+
+void Browser::listsPlanned(int run) {
+    ListWait &wait = listWaits_.at(run);
+    wait.planning = false;
+    if (wait.lists.isEmpty() || wait.timeUp)
+        endListWait(run);
+    else if (wait.changedMeanwhile)
+        planListsAgain(run);
+}
+
+// A read and plan on its way gets a little more time; should the page never
+// answer it (left, or closed), the fill ends with what it wrote.
+void Browser::listTimeUp(int run) {
+    constexpr int AnswerGraceMs = 2000;
+    const auto found = listWaits_.find(run);
+    if (found == listWaits_.end())
+        return;
+    found->second.timeUp = true;
+    if (found->second.planning)
+        QTimer::singleShot(AnswerGraceMs, this, [this, run] { endListWait(run); });
+    else
+        endListWait(run);
+}
+
+void Browser::endListWait(int run) {
+    auto ended = listWaits_.extract(run);
+    if (!ended.empty() && ended.mapped().done)
+        guarded([&] { ended.mapped().done(ended.mapped().outcome); });
+}
+
+void Browser::readDocument(SnapshotCallback done, const SnapshotReading &reading) {
     if (!hasDocument_) {
         done(DocumentSnapshot::none());
         return;
     }
-    page_->runJavaScript(SnapshotScript(), QWebEngineScript::ApplicationWorld,
+    page_->runJavaScript(SnapshotScript(reading), QWebEngineScript::ApplicationWorld,
                          [listing = listing_, done = std::move(done)](const QVariant &answer) {
                              if (!answer.isValid())
                                  return;
@@ -652,16 +785,17 @@ void Browser::askPageQuiet(int shortMs, int graceMs, std::function<void(bool)> d
                          });
 }
 
-QVariant Browser::evaluateNow(const QString &script, int timeoutMs, quint32 world) {
+QVariant Browser::evaluateNow(const QString &script, int timeoutMs) {
     std::optional<QVariant> answer;
     QEventLoop loop;
     QPointer<QEventLoop> guard(&loop);
-    page_->runJavaScript(script, world, [&, guard](const QVariant &value) {
-        if (!guard)
-            return;
-        answer = value;
-        loop.quit();
-    });
+    page_->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                         [&, guard](const QVariant &value) {
+                             if (!guard)
+                                 return;
+                             answer = value;
+                             loop.quit();
+                         });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     if (!answer)
         loop.exec();
@@ -681,16 +815,24 @@ DocumentSnapshot Browser::documentNow(int timeoutMs) {
 }
 
 int Browser::applyNow(const HtmlDocument &document, WriteScope scope) {
-    const QList<FieldWrite> writes = document.plannedWrites();
-    if (writes.isEmpty())
-        return 0;
-    const ApplyAnswer applied =
-        ReadApplyAnswer(evaluateNow(ApplyScript(document.token, writes, scope)));
-    if (applied.componentWrites.isEmpty())
-        return applied.written;
-    const QVariant components = evaluateNow(ComponentWriteScript(applied.componentWrites),
-                                            ScriptTimeoutMs, QWebEngineScript::MainWorld);
-    return applied.written + components.toInt();
+    std::optional<WriteOutcome> outcome;
+    QEventLoop loop;
+    QPointer<QEventLoop> guard(&loop);
+    apply(
+        document,
+        [&outcome, guard](const WriteOutcome &result) {
+            if (!guard)
+                return;
+            outcome = result;
+            guard->quit();
+        },
+        scope);
+    QTimer::singleShot(ScriptTimeoutMs, &loop, &QEventLoop::quit);
+    if (!outcome)
+        loop.exec();
+    if (!outcome)
+        throw KelvaneError(QStringLiteral("The page did not answer in time."));
+    return outcome->total();
 }
 
 QWebEngineProfile *Browser::profile() {

@@ -11,10 +11,12 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -48,6 +50,17 @@ private:
 // True when a page at from may open to in a new window: what it could
 // navigate to by itself.
 bool MayOpen(const QUrl &from, const QUrl &to);
+
+// What a fill wrote into the page: the values written at once (-1 when the
+// page was another document by then), and the lists that awaited their
+// options: written once these came, or left alone as several fit loosely.
+struct WriteOutcome {
+    int written = 0;
+    QStringList matchedLate;
+    QStringList ambiguousLate;
+
+    int total() const { return written < 0 ? written : written + int(matchedLate.size()); }
+};
 
 // How long a waiting call gives the page's script to answer.
 inline constexpr int ScriptTimeoutMs = 30000;
@@ -101,12 +114,14 @@ public:
     static QString DemoRefusal(const QUrl &url);
 
     using DocumentCallback = std::function<void(DocumentSnapshot &)>;
-    using ApplyCallback = std::function<void(int written)>;
+    using ApplyCallback = std::function<void(const WriteOutcome &outcome)>;
     // Reads the top-level document and calls done with it. Failures thrown
     // inside done go to the failure handler.
     void takeDocument(DocumentCallback done, const SnapshotReading &reading = {});
-    // Writes the document's planned values into the live page; done gets the
-    // number of values written (-1 when the page has changed meanwhile).
+    // Writes the document's planned values into the live page. Lists that
+    // await their options (FieldWrite::awaitOptions) after an earlier write
+    // are planned again each time they change, until all are written or
+    // ListWaitMs has passed; done then gets what was written.
     void apply(const HtmlDocument &document, ApplyCallback done = {},
                WriteScope scope = WriteScope::AllFields);
 
@@ -114,7 +129,7 @@ public:
     // page's answer could not be read. done is never called when the page
     // gives no answer at all (it went first); the caller bounds the wait.
     using SnapshotCallback = std::function<void(std::optional<DocumentSnapshot>)>;
-    void readDocument(SnapshotCallback done);
+    void readDocument(SnapshotCallback done, const SnapshotReading &reading = {});
     // done gets whether the field watcher has seen fields it has not reported
     // yet; like readDocument, never called without an answer.
     void askFieldsPending(std::function<void(bool)> done);
@@ -127,7 +142,8 @@ public:
     // without an answer.
     void askPageQuiet(int shortMs, int graceMs, std::function<void(bool)> done);
 
-    // Waiting forms for tests (a local event loop).
+    // Waiting forms for tests (a local event loop); applyNow answers
+    // WriteOutcome::total.
     DocumentSnapshot documentNow(int timeoutMs = ScriptTimeoutMs);
     int applyNow(const HtmlDocument &document, WriteScope scope = WriteScope::AllFields);
 
@@ -177,6 +193,31 @@ private:
     void onLoadFinished(bool ok);
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void onFrameReport(const QString &payload);
+    struct ApplyAnswer;
+    static ApplyAnswer readApplyAnswer(const QVariant &answer);
+    // The lists of one fill that await their options.
+    struct ListWait {
+        QString token; // of the document they are in
+        WriteScope scope = WriteScope::AllFields;
+        QList<FieldWrite> lists; // still awaiting
+        WriteOutcome outcome;
+        ApplyCallback done;
+        bool planning = false; // a read and plan is on its way
+        bool changedMeanwhile = false;
+        bool timeUp = false;
+    };
+    // Runs the apply script, then the component writes it left; then gets
+    // its answer, written counting both.
+    void runWrites(const QString &token, const QList<FieldWrite> &writes, WriteScope scope, int run,
+                   std::function<void(const ApplyAnswer &)> then);
+    void awaitLists(int run, ListWait wait);
+    void onListsChanged(int run);
+    void planListsAgain(int run);
+    void listsRead(int run, const std::optional<DocumentSnapshot> &snapshot);
+    void listsWritten(int run, const QList<FieldWrite> &writes, int written);
+    void listsPlanned(int run);
+    void listTimeUp(int run);
+    void endListWait(int run);
     void onNavigationRequest(QWebEnginePage::NavigationType type, bool isMainFrame);
     // True when the focus may be moved into the page.
     bool focusIsFree() const;
@@ -186,9 +227,8 @@ private:
     insertScript(const QString &name, const QString &source,
                  quint32 world = QWebEngineScript::ApplicationWorld,
                  QWebEngineScript::InjectionPoint injectionPoint = QWebEngineScript::DocumentReady);
-    // Runs script in the isolated world (or world) and waits for its answer.
-    QVariant evaluateNow(const QString &script, int timeoutMs = ScriptTimeoutMs,
-                         quint32 world = QWebEngineScript::ApplicationWorld);
+    // Runs script in the isolated world and waits for its answer.
+    QVariant evaluateNow(const QString &script, int timeoutMs = ScriptTimeoutMs);
     template <class F> static void guarded(F &&call);
     template <class F> void inEngineOrder(F &&call);
 
@@ -209,4 +249,6 @@ private:
     bool canGoForward_ = false;
     int sentFromLoad_ = -1; // load whose page sent a form, until the answer loads
     QUrl refusedUrl_;       // the last navigation to the demo pages refused in the main frame
+    int lastRun_ = 0;       // numbers each fill, for the page's reports on its lists
+    std::map<int, ListWait> listWaits_; // fills whose lists await their options, by run
 };

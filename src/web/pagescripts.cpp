@@ -89,9 +89,11 @@ QString SnapshotScript(const SnapshotReading &reading) {
     return script.call({QJsonObject{{"facts", reading.facts}, {"options", options}}});
 }
 
-QString ApplyScript(const QString &token, const QList<FieldWrite> &writes, WriteScope scope) {
+QString ApplyScript(const QString &token, const QList<FieldWrite> &writes, WriteScope scope,
+                    int run, const QString &secret) {
     static const PageScript script{"pagestate.js", "domhelpers.js", "apply.js"};
-    return script.call({WritePlan(token, writes, scope), TextInputTypes(), ComponentMark});
+    return script.call({WritePlan(token, writes, scope, run), TextInputTypes(), ComponentMark,
+                        secret + OptionsReport, ListWaitMs});
 }
 
 QString ComponentWriteScript(const QJsonArray &componentWrites) {

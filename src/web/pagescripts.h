@@ -71,13 +71,21 @@ QString SnapshotScript(const SnapshotReading &reading = {});
 // The attribute that marks a component field for ComponentWriteScript.
 inline const QString ComponentMark = QStringLiteral("data-kelvane-fill");
 
+// What follows the browser's secret in the report that lists a fill awaits
+// have changed; the fill's run number follows.
+inline const QString OptionsReport = QStringLiteral("options ");
+// How long after a fill's writes its lists await their options.
+inline constexpr int ListWaitMs = 3000;
+
 // Writes the writes into the document the snapshot with token came from and
-// answers {w: values written, c: component writes}, or {w: -1} when the
-// document changed. A field the page has taken out of the document is not
-// written. A component field's value can be set only from the page's world:
-// apply marks it and leaves its [mark, value] in c for ComponentWriteScript.
-QString ApplyScript(const QString &token, const QList<FieldWrite> &writes,
-                    WriteScope scope = WriteScope::AllFields);
+// answers {w: values written, c: component writes, a: addresses of the lists
+// awaiting their options}, w -1 when the document changed. A field the page
+// has taken out of the document is not written. A component field's value
+// can be set only from the page's world: apply marks it and leaves its
+// [mark, value] in c for ComponentWriteScript. For ListWaitMs, each change
+// around a list in a is logged as secret + OptionsReport + run.
+QString ApplyScript(const QString &token, const QList<FieldWrite> &writes, WriteScope scope,
+                    int run, const QString &secret);
 // Focuses the first of focus's fields that is visible, enabled, writable and
 // empty, and answers whether it did; false when the document is no longer
 // the one the fill was planned on.

@@ -54,10 +54,15 @@ const QList<ChoiceOption> Countries = {{"", "Choose a country"},
                                        {"GB", "Great Britain"}};
 
 // What the form's plan does, one text per write: the element position and
-// the picked options' values, or the check state.
+// the picked options' values, the check state, or "wait" for a list that
+// awaits its options.
 QStringList planOf(const HtmlForm &form) {
     QStringList out;
     for (const FieldWrite &write : form.writes) {
+        if (write.awaitOptions) {
+            out.append(QStringLiteral("%1:wait").arg(write.element));
+            continue;
+        }
         if (write.checked) {
             out.append(
                 QStringLiteral("%1=%2").arg(write.element).arg(*write.checked ? "on" : "off"));
@@ -96,22 +101,22 @@ TEST_F(Choices, DropDownPicksByValueThenTextThenAWordAtTheStartOfText) {
     const Case cases[] = {
         {"value", {select("x", Countries)}, "gb", {"0:gb"}},
         {"value before text", {select("x", {{"a", "b"}, {"b", "a"}})}, "b", {"0:b"}},
-        {"value is exact", {select("x", {{"us", "United States"}})}, " us", {}, true},
+        {"value is exact", {select("x", {{"us", "United States"}})}, " us", {"0:wait"}, true},
         {"text", {select("x", Countries)}, "Germany", {"0:de"}},
         {"text without regard to case and spaces",
          {select("x", Countries)},
          "  united KINGDOM ",
          {"0:gb"}},
         {"first of equal texts", {select("x", {{"1", "Same"}, {"2", "same"}})}, "SAME", {"0:1"}},
-        {"word at the start of one text", {select("x", Countries)}, "germ", {}, true},
+        {"word at the start of one text", {select("x", Countries)}, "germ", {"0:wait"}, true},
         {"a word at the start of two texts", {select("x", Countries)}, "united", {}, false, true},
         {"whole text before a start",
          {select("x", {{"1", "Art & Design"}, {"2", "Art"}})},
          "art",
          {"0:2"}},
-        {"no match leaves the list", {select("x", Countries)}, "France", {}, true},
+        {"no match awaits the options", {select("x", Countries)}, "France", {"0:wait"}, true},
         {"empty value takes an empty option", {select("x", Countries)}, "", {"0:"}},
-        {"empty value is no start", {select("x", {{"1", "One"}})}, "", {}, true},
+        {"empty value is no start", {select("x", {{"1", "One"}})}, "", {"0:wait"}, true},
         {"multiple takes each item",
          {select("x", Countries, true)},
          "us; Germany;united kingdom",
@@ -128,11 +133,17 @@ TEST_F(Choices, DropDownPicksByValueThenTextThenAWordAtTheStartOfText) {
          {"0:us"},
          true},
         {"multiple skips empty items", {select("x", Countries, true)}, "de;;", {"0:de"}},
-        {"single list takes the value whole", {select("x", Countries)}, "us;de", {}, true},
+        {"single list takes the value whole", {select("x", Countries)}, "us;de", {"0:wait"}, true},
         {"disabled list", {locked(select("x", Countries))}, "us", {}},
-        {"disabled list with no match", {locked(select("x", Countries))}, "France", {}},
+        {"disabled list with no match awaits unnamed",
+         {locked(select("x", Countries))},
+         "France",
+         {"0:wait"}},
         {"hidden list", {hidden(select("x", Countries))}, "us", {}},
-        {"hidden list with no match", {hidden(select("x", Countries))}, "France", {}},
+        {"hidden list with no match awaits unnamed",
+         {hidden(select("x", Countries))},
+         "France",
+         {"0:wait"}},
     };
     for (const Case &c : cases)
         run(c);
@@ -152,14 +163,61 @@ TEST_F(Choices, DropDownTakesTheBestFittingOption) {
         {"case and spaces", {select("x", titles)}, " DR. ", {"0:dr"}},
         {"exact text before a word", {select("x", states)}, "Ohio", {"0:OH"}},
         {"same text before a word", {select("x", states)}, "ohio", {"0:OH"}},
-        {"a word, not a part of one", {select("x", states)}, "Ohio Riv", {}, true},
+        {"a word, not a part of one", {select("x", states)}, "Ohio Riv", {"0:wait"}, true},
         {"one word at the start", {select("x", states)}, "Ohio River", {"0:OH1"}},
-        {"a prefix is no word", {select("x", words)}, "Newa", {}, true},
+        {"a prefix is no word", {select("x", words)}, "Newa", {"0:wait"}, true},
         {"two at the start of a word", {select("x", words)}, "new", {}, false, true},
         {"one whole word among prefixes", {select("x", words)}, "new york", {"0:1"}},
     };
     for (const Case &c : cases)
         run(c);
+}
+
+// A list that awaited its options is planned again on a later read of the
+// page, by the same rules, found by its address or, when the page put a new
+// list in its place, by its name in the same form.
+TEST_F(Choices, AnAwaitedListIsPlannedAgainOnALaterRead) {
+    const auto awaited = [](int address) {
+        HtmlForm form = choicesForm(0, "f", {input("text", "city"), select("state", {})});
+        form.elements[1].address = address;
+        SetField(form, "state", "Oregon");
+        return form.writes;
+    };
+    const auto later = [](int address, QList<ChoiceOption> options, bool locked = false) {
+        HtmlElement state = select("state", std::move(options));
+        state.address = address;
+        state.choice.locked = locked;
+        HtmlDocument document;
+        document.forms.append(choicesForm(0, "f", {input("text", "city"), state}));
+        return document;
+    };
+    const QList<ChoiceOption> states = {{"", "Choose"}, {"OR", "Oregon"}, {"WA", "Washington"}};
+    const QList<ChoiceOption> loose = {{"1", "Oregon City"}, {"2", "Oregon Coast"}};
+    struct Case {
+        const char *what;
+        HtmlDocument document;
+        QStringList plan;
+        QStringList unmatched;
+        QStringList ambiguous;
+    };
+    const Case cases[] = {
+        {"options came", later(7, states), {"1:OR"}, {}, {}},
+        {"a new list in its place", later(9, states), {"1:OR"}, {}, {}},
+        {"still without its option", later(7, {{"", "Loading"}}), {"1:wait"}, {"state"}, {}},
+        {"several fit loosely", later(7, loose), {}, {}, {"state"}},
+        {"options came, still disabled", later(7, states, true), {}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        HtmlDocument document = c.document;
+        PlanWaitingChoices(&document, awaited(7));
+        EXPECT_EQ(planOf(document.forms[0]), c.plan) << c.what;
+        EXPECT_EQ(document.unmatchedChoices(), c.unmatched) << c.what;
+        EXPECT_EQ(document.ambiguousChoices(), c.ambiguous) << c.what;
+    }
+    HtmlDocument gone;
+    gone.forms.append(choicesForm(0, "f", {input("text", "city")}));
+    PlanWaitingChoices(&gone, awaited(7));
+    EXPECT_TRUE(gone.plannedWrites().isEmpty()) << "a list no longer on the page";
 }
 
 TEST_F(Choices, RadioGroupChecksTheButtonByValueThenLabel) {

@@ -8,8 +8,17 @@
 #include <QUrl>
 #include <QVariant>
 #include <functional>
+#include <ostream>
 
 class QWebEngineView;
+
+// Readable failure messages for what pages answer.
+inline void PrintTo(const QString &text, std::ostream *out) {
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QVariant &value, std::ostream *out) {
+    PrintTo(value.toString(), out);
+}
 
 inline QUrl fixtureUrl(const QString &name) {
     return QUrl::fromLocalFile(QStringLiteral(KELVANE_FIXTURES_DIR "/web/") + name);

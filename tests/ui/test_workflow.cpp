@@ -226,6 +226,26 @@ TEST_F(WorkflowTest, FillNamesTheSiteFieldsThePageLacks) {
     EXPECT_EQ(inPage("new FormData(document.forms.order).get('note')").toString(), "Thanks");
 }
 
+// The state list fills 300 ms after the country's choice, the city list is
+// replaced 400 ms after the state's: Fill waits for both, and the status line
+// names what still found no option once the wait is over.
+TEST_F(WorkflowTest, FillWaitsForListsAnEarlierChoiceFills) {
+    TStringsite site = siteOn("A", "site.html");
+    site.url = server.url("/lists/dependent.html");
+    site.field = "|title|,|country|,|state|,|city|";
+    site.value = "|First Name|,|Germany|,|Bavaria|,|Springfield|";
+    open({site}, {});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    click("BitBtn4");
+    auto *status = Control<QLabel>(Form1, "Label2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith("Filled"); }, 20000));
+    EXPECT_EQ(status->text(), "Filled 3 fields; no option matched for 'city'");
+    EXPECT_EQ(inPage("document.forms.ad.state.value + ' ' + document.forms.ad.city.options.length")
+                  .toString(),
+              "BY 2")
+        << "the city list came, without Springfield";
+}
+
 TEST_F(WorkflowTest, FillLoginInfoNamesTheLoginFieldThePageLacks) {
     TStringsite site = loginSite("ann", "pw");
     site.passfield = "passwd";
