@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests, the benchmarks and the
 # running program need (xdg-utils and a CHM viewer open the Help button's guide;
-# dpkg-dev, file and fakeroot build and check the Debian package).
-# Does nothing when all of them are present. Then installs the tests' web
-# libraries from the npm registry (install-npm.sh).
+# dpkg-dev, file and fakeroot build and check the Debian package; ckeditor is
+# a rich-text editor the browser tests load; npm, unless a Node.js of another
+# origin brings it). Does nothing when all of them are present. Then installs
+# the tests' web libraries from the npm registry (install-npm.sh).
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config
@@ -15,8 +16,9 @@ packages=(
     xdg-utils xchm
     dpkg-dev file fakeroot
     clang libclang-rt-14-dev clang-format
-    npm
+    ckeditor
 )
+command -v npm >/dev/null || packages+=(nodejs npm)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

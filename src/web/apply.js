@@ -105,10 +105,85 @@
                 attributeFilter: ['disabled', 'hidden', 'style', 'class']});
         setTimeout(() => observer.disconnect(), waitMs);
     };
+    // A rich-text editor that stands for a hidden text area and copies its
+    // content into it when the form is sent: an editable box, or an editable
+    // document in a frame of this origin. The shapes covered: the element
+    // right after or right before the area is the box or the frame, or holds
+    // one (editors that put their container after the area, and those that
+    // put it before); or a frame whose id is the area's id, then '_' or '-'
+    // and more (as "body_ifr").
+    const querySelectorAll = Element.prototype.querySelectorAll;
+    const editableFrame = (frame) => {
+        let doc = null;
+        try {
+            doc = frame.contentDocument;
+        } catch {
+            return null;
+        }
+        const body = doc?.body;
+        return body && (body.isContentEditable || doc.designMode === 'on') ? {doc, root: body}
+                                                                           : null;
+    };
+    const editableIn = (node) => {
+        if (!(node instanceof Element))
+            return null;
+        if (node instanceof HTMLIFrameElement)
+            return editableFrame(node);
+        if (node.isContentEditable)
+            return {doc: document, root: node};
+        const box = Array.prototype.find.call(querySelectorAll.call(node, '[contenteditable]'),
+                                              (el) => el.isContentEditable);
+        if (box)
+            return {doc: document, root: box};
+        for (const frame of querySelectorAll.call(node, 'iframe')) {
+            const editor = editableFrame(frame);
+            if (editor)
+                return editor;
+        }
+        return null;
+    };
+    const framedById = (area) => {
+        const id = idOf.call(area);
+        if (!id)
+            return null;
+        for (const frame of queryTree(rootOf.call(area), 'iframe')) {
+            const frameId = idOf.call(frame);
+            if (frameId.startsWith(id) && '_-'.includes(frameId.charAt(id.length) || 'x'))
+                return editableFrame(frame);
+        }
+        return null;
+    };
+    const editorFor = (area) => {
+        if (area.getClientRects().length > 0 && getComputedStyle(area).visibility !== 'hidden')
+            return null;
+        return editableIn(area.nextElementSibling) ?? editableIn(area.previousElementSibling) ??
+            framedById(area);
+    };
+    // Types text over the editor's content as the user would: the selection
+    // over all of it, then the document's editing commands, so the editor's
+    // own model and undo take it; each line a paragraph, as editors make them.
+    const typeInto = ({doc, root}, text) => {
+        const range = doc.createRange();
+        range.selectNodeContents(root);
+        const selection = doc.defaultView.getSelection();
+        selection.removeAllRanges();
+        selection.addRange(range);
+        doc.execCommand('delete');
+        doc.execCommand('formatBlock', false, 'p');
+        text.split(/\r\n|\r|\n/).forEach((line, i) => {
+            if (i > 0)
+                doc.execCommand('insertParagraph');
+            if (line)
+                doc.execCommand('insertText', false, line);
+        });
+    };
     const batch = String(Math.random()).slice(2);
     const components = [];
     const done = [];
     const awaiting = [];
+    // Text areas written through their editors: the editor may copy its own
+    // markup into the area at once, so the area's value proves nothing.
+    let typed = 0;
     for (const [address, key, value, choice] of plan.writes) {
         const el = fieldAt(address);
         if (!el || !connected.call(el) || (nameOf(el) !== key && idOf.call(el) !== key))
@@ -118,7 +193,7 @@
         if (plan.onlyNew && (state.touched.has(el) || (state.filled.get(place) ?? 0) >= 2))
             continue;
         if (choice?.w) {
-            if (done.length + components.length > 0)
+            if (done.length + components.length + typed > 0)
                 awaiting.push([address, el]);
             continue;
         }
@@ -137,9 +212,15 @@
         // component and the page hear them.
         dispatch.call(el, new Event('input', {bubbles: true, composed: true}));
         dispatch.call(el, new Event('change', {bubbles: true, composed: true}));
-        done.push([el, form, key, value, choice]);
+        const editor = el instanceof HTMLTextAreaElement ? editorFor(el) : null;
+        if (editor) {
+            typeInto(editor, value);
+            ++typed;
+        } else {
+            done.push([el, form, key, value, choice]);
+        }
     }
-    const written = done.filter(([el, form, key, value, choice]) => {
+    const written = typed + done.filter(([el, form, key, value, choice]) => {
         const now = nowInPlace(el, form, key);
         return !now || holds(now, value, choice);
     }).length;

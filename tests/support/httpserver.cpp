@@ -97,12 +97,23 @@ void HttpServer::onReadable(QTcpSocket *socket) {
         answer();
 }
 
+void HttpServer::addFolder(const QString &prefix, const QString &folder) {
+    folders_.insert(prefix, folder);
+}
+
 HttpServer::Response HttpServer::respond(const QString &path) const {
     if (routes_.contains(path))
         return routes_.value(path);
+    for (auto folder = folders_.begin(); folder != folders_.end(); ++folder)
+        if (path.startsWith(folder.key() + '/'))
+            return fileBelow(folder.value(), path.mid(folder.key().size()));
+    return fileBelow(root_, path);
+}
+
+HttpServer::Response HttpServer::fileBelow(const QString &folder, const QString &path) {
     const QString relative = QDir::cleanPath(path).mid(1);
-    QFile file(QDir(root_).filePath(relative));
-    if (root_.isEmpty() || relative.startsWith("..") || !file.open(QIODevice::ReadOnly))
+    QFile file(QDir(folder).filePath(relative));
+    if (folder.isEmpty() || relative.startsWith("..") || !file.open(QIODevice::ReadOnly))
         return Response{404, "text/plain", "not found", {}};
     return Response{200, contentTypeOf(relative), file.readAll(), {}};
 }
@@ -117,5 +128,9 @@ QByteArray HttpServer::contentTypeOf(const QString &fileName) {
         return "application/pdf";
     if (suffix == "js")
         return "text/javascript";
+    if (suffix == "css")
+        return "text/css";
+    if (suffix == "svg")
+        return "image/svg+xml";
     return "text/plain; charset=utf-8";
 }

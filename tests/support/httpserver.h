@@ -26,6 +26,8 @@ public:
     // A page whose answer comes only after delayMs.
     void addSlowPage(const QString &path, const QByteArray &body, int delayMs);
     void addRedirect(const QString &path, const QString &target);
+    // Serves the files below folder at prefix + their path ("/ckeditor").
+    void addFolder(const QString &prefix, const QString &folder);
 
     // Request lines' paths (with query), in arrival order.
     QStringList requests;
@@ -46,10 +48,12 @@ private:
     void onConnection();
     void onReadable(class QTcpSocket *socket);
     Response respond(const QString &path) const;
+    static Response fileBelow(const QString &folder, const QString &path);
     static QByteArray contentTypeOf(const QString &fileName);
 
     QString root_;
     QTcpServer server_;
     QHash<QString, Response> routes_;
+    QHash<QString, QString> folders_; // prefix -> folder
     QHash<QTcpSocket *, QByteArray> pending_;
 };

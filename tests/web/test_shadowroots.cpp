@@ -201,7 +201,8 @@ TEST_F(ShadowRoots, ALateRootsFieldIsFilledByTheFillOfNewFields) {
 // its fields live in roots, and each field is a component that takes its
 // value through its own property.
 TEST_F(ShadowRoots, ALitFormIsReadAndFilledThroughItsComponents) {
-    HttpServer npm(QStringLiteral(KELVANE_FIXTURES_DIR "/npm/node_modules"));
+    ASSERT_TRUE(WebLibraryInstalled(QStringLiteral(KELVANE_NPM_DIR "/lit/index.js")));
+    HttpServer npm(QStringLiteral(KELVANE_NPM_DIR));
     ASSERT_TRUE(npm.listen());
     QFile page(QStringLiteral(KELVANE_FIXTURES_DIR "/web/shadow/lit-form.html"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
@@ -209,7 +210,7 @@ TEST_F(ShadowRoots, ALitFormIsReadAndFilledThroughItsComponents) {
     ASSERT_TRUE(loadAndWait(*browser, QUrl(npm.url("/lit-form.html"))));
     ASSERT_TRUE(QTest::qWaitFor([] {
         return inPage("!!customElements.get('kv-signup')").toBool();
-    })) << "lit is missing: run scripts/install-npm.sh";
+    })) << "lit did not start";
     ASSERT_TRUE(QTest::qWaitFor([] {
         return inPage("document.querySelector('kv-signup').updateComplete && true").toBool();
     }));
