@@ -105,60 +105,6 @@
                 attributeFilter: ['disabled', 'hidden', 'style', 'class']});
         setTimeout(() => observer.disconnect(), waitMs);
     };
-    // A rich-text editor that stands for a hidden text area and copies its
-    // content into it when the form is sent: an editable box, or an editable
-    // document in a frame of this origin. The shapes covered: the element
-    // right after or right before the area is the box or the frame, or holds
-    // one (editors that put their container after the area, and those that
-    // put it before); or a frame whose id is the area's id, then '_' or '-'
-    // and more (as "body_ifr").
-    const querySelectorAll = Element.prototype.querySelectorAll;
-    const editableFrame = (frame) => {
-        let doc = null;
-        try {
-            doc = frame.contentDocument;
-        } catch {
-            return null;
-        }
-        const body = doc?.body;
-        return body && (body.isContentEditable || doc.designMode === 'on') ? {doc, root: body}
-                                                                           : null;
-    };
-    const editableIn = (node) => {
-        if (!(node instanceof Element))
-            return null;
-        if (node instanceof HTMLIFrameElement)
-            return editableFrame(node);
-        if (node.isContentEditable)
-            return {doc: document, root: node};
-        const box = Array.prototype.find.call(querySelectorAll.call(node, '[contenteditable]'),
-                                              (el) => el.isContentEditable);
-        if (box)
-            return {doc: document, root: box};
-        for (const frame of querySelectorAll.call(node, 'iframe')) {
-            const editor = editableFrame(frame);
-            if (editor)
-                return editor;
-        }
-        return null;
-    };
-    const framedById = (area) => {
-        const id = idOf.call(area);
-        if (!id)
-            return null;
-        for (const frame of queryTree(rootOf.call(area), 'iframe')) {
-            const frameId = idOf.call(frame);
-            if (frameId.startsWith(id) && '_-'.includes(frameId.charAt(id.length) || 'x'))
-                return editableFrame(frame);
-        }
-        return null;
-    };
-    const editorFor = (area) => {
-        if (area.getClientRects().length > 0 && getComputedStyle(area).visibility !== 'hidden')
-            return null;
-        return editableIn(area.nextElementSibling) ?? editableIn(area.previousElementSibling) ??
-            framedById(area);
-    };
     // Types text over the editor's content as the user would: the selection
     // over all of it, then the document's editing commands, so the editor's
     // own model and undo take it; each line a paragraph, as editors make them.

@@ -95,3 +95,62 @@ const componentFormOf = (el) => {
     }
     return closest.call(el, 'form');
 };
+// A rich-text editor that stands for a hidden text area and copies its
+// content into it when the form is sent: an editable box, or an editable
+// document in a frame of this origin. The shapes covered: the element right
+// after or right before the area is the box or the frame, or holds one
+// (editors that put their container after the area, and those that put it
+// before); or a frame whose id is the area's id, then '_' or '-' and more
+// (as "body_ifr"). Answers {box, doc, root}: box the element that holds the
+// editor (with its toolbar and own controls), root its editable element in
+// doc; null when no editor stands for the area.
+const editorFor = (area) => {
+    const querySelectorAll = Element.prototype.querySelectorAll;
+    const editableFrame = (frame) => {
+        let doc = null;
+        try {
+            doc = frame.contentDocument;
+        } catch {
+            return null;
+        }
+        const body = doc?.body;
+        return body && (body.isContentEditable || doc.designMode === 'on') ? {doc, root: body}
+                                                                           : null;
+    };
+    const editableIn = (node) => {
+        if (!(node instanceof Element))
+            return null;
+        if (node instanceof HTMLIFrameElement)
+            return editableFrame(node);
+        if (node.isContentEditable)
+            return {doc: document, root: node};
+        const box = Array.prototype.find.call(querySelectorAll.call(node, '[contenteditable]'),
+                                              (el) => el.isContentEditable);
+        if (box)
+            return {doc: document, root: box};
+        for (const frame of querySelectorAll.call(node, 'iframe')) {
+            const editor = editableFrame(frame);
+            if (editor)
+                return editor;
+        }
+        return null;
+    };
+    const inBox = (box) => {
+        const editor = editableIn(box);
+        return editor && {box, ...editor};
+    };
+    const framedById = () => {
+        const id = idOf.call(area);
+        if (!id)
+            return null;
+        for (const frame of queryTree(rootOf.call(area), 'iframe')) {
+            const frameId = idOf.call(frame);
+            if (frameId.startsWith(id) && '_-'.includes(frameId.charAt(id.length) || 'x'))
+                return inBox(frame);
+        }
+        return null;
+    };
+    if (area.getClientRects().length > 0 && getComputedStyle(area).visibility !== 'hidden')
+        return null;
+    return inBox(area.nextElementSibling) ?? inBox(area.previousElementSibling) ?? framedById();
+};

@@ -79,7 +79,10 @@
     const forms = [];
     const controlsByForm = new Map();
     const loose = [];
+    const areas = [];
     const add = (form, el) => {
+        if (el instanceof HTMLTextAreaElement)
+            areas.push(el);
         if (form === null)
             loose.push(el);
         else
@@ -99,9 +102,15 @@
         else if (matches.call(el, nativeControls))
             add(null, el);
     });
+    // The controls of a rich-text editor standing for a text area (its
+    // toolbar's, its source view's) are the editor's own, not the form's.
+    const editorBoxes = areas.map(editorFor).filter(e => e).map(e => e.box);
+    const contains = Node.prototype.contains;
+    const withoutEditors = editorBoxes.length === 0 ? (els) => els
+        : (els) => els.filter(el => !editorBoxes.some(box => contains.call(box, el)));
     const actionOf = getter(HTMLFormElement.prototype, 'action');
     const out = forms.map(f => ({n: nameOf(f), a: actionOf.call(f),
-                                 ...controlsOf(controlsByForm.get(f) ?? [])}));
+                                 ...controlsOf(withoutEditors(controlsByForm.get(f) ?? []))}));
     return JSON.stringify({kind: 'html', token: state.token, url: document.URL, forms: out,
-                           loose: controlsOf(loose)});
+                           loose: controlsOf(withoutEditors(loose))});
 }

@@ -4,12 +4,10 @@
 
 #include "web/browser.h"
 
-#include <QFileInfo>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
 #include <functional>
-#include <gtest/gtest.h>
 #include <ostream>
 
 class QWebEngineView;
@@ -20,21 +18,6 @@ inline void PrintTo(const QString &text, std::ostream *out) {
 }
 inline void PrintTo(const QVariant &value, std::ostream *out) {
     PrintTo(value.toString(), out);
-}
-
-// Where Debian installs the ckeditor package.
-inline const QString DebianCkeditorDir = QStringLiteral("/usr/share/javascript/ckeditor");
-
-// Success when file, of a web library a test serves to its page (an npm
-// package in KELVANE_NPM_DIR or a Debian package), is installed; else a
-// failure that says how to install it.
-inline ::testing::AssertionResult WebLibraryInstalled(const QString &file) {
-    if (QFileInfo::exists(file))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << file.toStdString()
-           << " is missing: run scripts/install-deps.sh (Debian's ckeditor, and the npm "
-              "packages pinned in tests/fixtures/npm)";
 }
 
 inline QUrl fixtureUrl(const QString &name) {

@@ -6,6 +6,7 @@
 #include "global/global.h"
 #include "global/inifile.h"
 #include "support/httpserver.h"
+#include "support/weblibraries.h"
 #include "support/workdir.h"
 
 #include <QDir>
@@ -198,6 +199,45 @@ TEST_F(CliWeb, ParseWaitsForAFormBuiltFromAServerAnswer) {
         ASSERT_EQ(parse.exitCode, 0) << parse.err.toStdString();
         ASSERT_EQ(KelvaneData({"import", "sites"}, parse.out).exitCode, 0);
         EXPECT_EQ(ReadSites(), QList{Site(page(path.mid(1)), "|title|,|url|")});
+    }
+}
+
+// Forms and fields where today's pages keep them: inside components (a
+// login among them), behind a rich-text editor, in lists that fill after a
+// choice. Check finds every field of what parse wrote.
+TEST_F(CliWeb, ParseAndCheckReadComponentsEditorsAndDependentLists) {
+    ASSERT_TRUE(WebLibraryInstalled(QStringLiteral(KELVANE_NPM_DIR "/jodit/es2021/jodit.min.js")));
+    server.addFolder("/web", QStringLiteral(KELVANE_FIXTURES_DIR "/web"));
+    server.addFolder("/jodit", QStringLiteral(KELVANE_NPM_DIR "/jodit"));
+    const struct {
+        const char *page;
+        const char *parsed; // fields; user field; password field
+        const char *checked;
+    } pages[] = {
+        {"web/shadow/components.html", "|fullname|,|email|,|about|;;", "ok"},
+        {"web/shadow/login.html", ";user;pass", "ok, login fields present"},
+        {"web/editors/jodit.html", "|title|,|body|;;", "ok"},
+        {"web/lists/dependent.html", "|title|,|country|,|state|,|city|,|category|,|subcategory|;;",
+         "ok"},
+    };
+    for (const auto &c : pages) {
+        SCOPED_TRACE(c.page);
+        const CliRun parse = KelvaneData({"parse", "--format", "json", page(c.page)});
+        ASSERT_EQ(parse.exitCode, 0) << parse.err.toStdString();
+        const QJsonValue site = QJsonDocument::fromJson(parse.out).array().at(0);
+        EXPECT_EQ(QStringList({site["field"].toString(), site["userfield"].toString(),
+                               site["passfield"].toString()})
+                      .join(';')
+                      .toStdString(),
+                  c.parsed);
+        const CliRun import = KelvaneData({"import", "sites", "--format", "json"}, parse.out);
+        ASSERT_EQ(import.exitCode, 0) << import.err.toStdString();
+        const CliRun check = KelvaneData({"check"});
+        EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+        const QString report =
+            QStringLiteral("row 1, %1 (%2): %3\n1 of 1 sites whole, 0 need attention\n")
+                .arg(GetDomain(page(c.page)), page(c.page), c.checked);
+        EXPECT_EQ(check.out.toStdString(), report.toStdString());
     }
 }
 

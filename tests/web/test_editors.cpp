@@ -4,6 +4,7 @@
 
 #include "page/formfiller.h"
 #include "support/httpserver.h"
+#include "support/weblibraries.h"
 #include "support/webtest.h"
 #include "web/browser.h"
 
@@ -89,9 +90,8 @@ TEST_P(RichTextEditors, FillTypesIntoTheEditorAndTheFormSendsIt) {
     ASSERT_TRUE(document);
     ASSERT_EQ(FormCount(*document), 1);
     HtmlForm &form = *GetForm(*document, 0);
-    EXPECT_TRUE(FormFields(form).startsWith("|title|,")) << FormFields(form).toStdString();
-    EXPECT_TRUE(FormFields(form).endsWith(QStringLiteral(",|%1|").arg(page.area)))
-        << "the hidden area is listed";
+    EXPECT_EQ(FormFields(form), QStringLiteral("|title|,|%1|").arg(page.area))
+        << "the hidden area is listed, the editor's own controls are not";
     SetField(form, "title", "Notepad");
     SetField(form, page.area, "Lightweight\nPortable & free");
     EXPECT_EQ(browser->applyNow(*document), 2);

@@ -5,6 +5,7 @@
 #include "page/formfiller.h"
 #include "page/sitedefinition.h"
 #include "support/httpserver.h"
+#include "support/weblibraries.h"
 #include "support/webtest.h"
 #include "web/browser.h"
 
