@@ -130,6 +130,14 @@
     // Text areas written through their editors: the editor may copy its own
     // markup into the area at once, so the area's value proves nothing.
     let typed = 0;
+    // Which text areas an editor stands for is read before any write: reading
+    // the layout between writes would lay the page out again each time.
+    const editors = new Map();
+    for (const [address, , , choice] of plan.writes) {
+        const el = choice ? null : fieldAt(address);
+        if (el instanceof HTMLTextAreaElement && connected.call(el))
+            editors.set(el, editorFor(el));
+    }
     for (const [address, key, value, choice] of plan.writes) {
         const el = fieldAt(address);
         if (!el || !connected.call(el) || (nameOf(el) !== key && idOf.call(el) !== key))
@@ -158,7 +166,7 @@
         // component and the page hear them.
         dispatch.call(el, new Event('input', {bubbles: true, composed: true}));
         dispatch.call(el, new Event('change', {bubbles: true, composed: true}));
-        const editor = el instanceof HTMLTextAreaElement ? editorFor(el) : null;
+        const editor = editors.get(el);
         if (editor) {
             typeInto(editor, value);
             ++typed;

@@ -101,6 +101,8 @@
             add(el.form, el);
         else if (matches.call(el, nativeControls))
             add(null, el);
+        // A list's options hold no fields: the walk does not go through them.
+        return !(el instanceof HTMLSelectElement);
     });
     // The controls of a rich-text editor standing for a text area (its
     // toolbar's, its source view's) are the editor's own, not the form's.
