@@ -3,6 +3,7 @@
 #include "app/checkprevious.h"
 #include "global/version.h"
 #include "support/runprocess.h"
+#include "support/waiting.h"
 #include "support/workdir.h"
 
 #include <QDir>
@@ -124,7 +125,7 @@ TEST(Guard, LaterStartAsksTheRunningInstanceToComeToTheFront) {
         socket.waitForBytesWritten(1000);
         socket.disconnectFromServer();
     }
-    QTest::qWait(300);
+    GiveItTimeToHappen();
     EXPECT_EQ(activations.count(), 0);
 
     InstanceWindow later;

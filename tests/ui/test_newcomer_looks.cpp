@@ -103,7 +103,8 @@ protected:
     }
 
     void look(QWidget *window, const QString &name, const QString &skin) {
-        QTest::qWait(300); // let the skin's images and the page settle
+        // The skin's layout comes through the event queue.
+        (void)QTest::qWaitFor([&] { return CutTexts(window).isEmpty(); }, 2000);
         EXPECT_EQ(CutTexts(window).join(QChar(10)).toStdString(), "")
             << name.toStdString() << " in " << (skin.isEmpty() ? "plain" : skin).toStdString();
         if (shots_.isEmpty())
@@ -269,7 +270,7 @@ TEST_F(LooksTest, TheSubmittedBoxShowsItsLongestDateInEveryLook) {
     ASSERT_FALSE(submitted->text().isEmpty());
     for (const QString &skin : QStringList{QString()} + ListSkins(dir.file(SkinsFolderName))) {
         chooseSkin(skin);
-        QTest::qWait(50);
+        (void)QTest::qWaitFor([] { return CutTexts(Form1).filter("Edit3").isEmpty(); }, 2000);
         const QStringList cut = CutTexts(Form1).filter("Edit3");
         EXPECT_TRUE(cut.isEmpty()) << (skin.isEmpty() ? "plain" : skin).toStdString() << ": "
                                    << cut.join('\n').toStdString();

@@ -82,7 +82,7 @@ protected:
         return loadAndWait(browser(), [&] { click(button); });
     }
     // Gives a command that should do nothing the time to do something.
-    static void settle() { QTest::qWait(400); }
+    static void settle() { GiveItTimeToHappen(); }
 
     Browser &browser() const { return *main->browserPane()->browser(); }
     QVariant inPage(const QString &script) const {
@@ -526,9 +526,13 @@ TEST_F(WorkflowTest, AFormRebuiltOnEveryChangeIsFilledOnceMoreAtMost) {
     auto *status = Control<QLabel>(Form1, "Label2");
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     ASSERT_TRUE(waitForPage("document.forms.order.name.value", "Ann"));
-    QTest::qWait(1500);
+    // The last fill's status counts what the page holds.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return status->text() ==
+               QStringLiteral("Filled %1 fields").arg(inPage("holding()").toInt());
+    }));
     const int rebuilds = inPage("rebuilds").toInt();
-    QTest::qWait(1500);
+    settle();
     EXPECT_EQ(inPage("rebuilds").toInt(), rebuilds) << "no more fills";
     EXPECT_LE(rebuilds, 2);
     EXPECT_EQ(status->text(), QStringLiteral("Filled %1 fields").arg(inPage("holding()").toInt()));

@@ -43,7 +43,7 @@ protected:
     }
     QVariant inPage(const QString &script) { return evalInPage(&view, script); }
     // Gives a request that should do nothing the time to do something.
-    static void settle() { QTest::qWait(2000); }
+    static void settle() { GiveItTimeToHappen(); }
 
     QTemporaryDir dir;
     HttpServer server;
@@ -66,6 +66,8 @@ TEST_F(PageLimitsTest, ALocalPageCannotReadTheDataFilesNorSendThemOut) {
     ASSERT_EQ(snapshot.html()->forms.size(), 1);
     EXPECT_EQ(snapshot.html()->forms[0].elements.last().name, "stolen:nothing")
         << "the page could not read the file beside it";
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return inPage("document.title") == "tried every way"; }, 20000));
     settle();
     EXPECT_FALSE(server.sawText(Secret));
     EXPECT_TRUE(server.received.isEmpty())
