@@ -774,6 +774,12 @@ TEST_F(KeyboardTest, EachKeyRunsItsCommandFromTheSiteListAndFromInsideThePage) {
         EXPECT_EQ(pageKeys(), "") << "the page's own handlers never saw the window's keys";
         place();
         press(Qt::CTRL | Qt::Key_B);
+        // The key reaches the page's handler after this returns.
+        if (fromPage) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pageKeys() == "Ctrl+b "; }));
+        } else {
+            settle();
+        }
         EXPECT_EQ(pageKeys(), fromPage ? "Ctrl+b " : "") << "other keys are the page's";
         EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
         DestroyForms();
