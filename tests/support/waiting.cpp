@@ -1,9 +1,44 @@
 #include "support/waiting.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QTest>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <vector>
+
+namespace {
+
+// How often WaitFor asks whether its condition holds.
+constexpr int ConditionPollMs = 5;
+
+// Runs the event loop until stop() holds or the deadline passes.
+void RunEventsUntil(const std::function<bool()> &stop, QDeadlineTimer deadline) {
+    QEventLoop loop;
+    QTimer poll;
+    poll.setSingleShot(true); // not again while a condition runs a loop of its own
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        // As QTest::qWaitFor: objects deleted later are gone before each check.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (stop() || deadline.hasExpired())
+            loop.quit();
+        else
+            poll.start(int(std::min<qint64>(ConditionPollMs, deadline.remainingTime())));
+    });
+    poll.start(0);
+    loop.exec();
+}
+
+} // namespace
+
+bool WaitFor(const std::function<bool()> &done, int timeoutMs) {
+    if (done())
+        return true;
+    bool held = false;
+    RunEventsUntil([&] { return held = done(); }, QDeadlineTimer(timeoutMs));
+    return held;
+}
 
 bool LoadSideBySide(qsizetype count, int parallel, const SideBySideLoads &loads, int timeoutMs) {
     struct Slot {
@@ -33,7 +68,7 @@ bool LoadSideBySide(qsizetype count, int parallel, const SideBySideLoads &loads,
     for (int slot = 0; slot < int(running.size()); ++slot)
         startNext(slot);
     for (qint64 remaining = firstDeadline(); remaining >= 0; remaining = firstDeadline()) {
-        if (!QTest::qWaitFor([&] { return endedSlot() >= 0; }, int(remaining)))
+        if (!WaitFor([&] { return endedSlot() >= 0; }, int(remaining)))
             return false;
         const int slot = endedSlot();
         loads.finish(slot, running[slot].item);
@@ -43,5 +78,5 @@ bool LoadSideBySide(qsizetype count, int parallel, const SideBySideLoads &loads,
 }
 
 void GiveItTimeToHappen() {
-    QTest::qWait(NothingHappensMs);
+    RunEventsUntil([] { return false; }, QDeadlineTimer(NothingHappensMs));
 }

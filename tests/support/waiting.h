@@ -6,6 +6,13 @@
 #include <QtGlobal>
 #include <functional>
 
+// Runs the event loop until done() holds, at most timeoutMs; true when it
+// holds. QTest::qWaitFor sleeps between its rounds of events, and the
+// browser engine, which does its work in many small steps through the event
+// loop, then takes seconds for a page it loads in milliseconds: this loop
+// sleeps only while no event is due.
+bool WaitFor(const std::function<bool()> &done, int timeoutMs = 5000);
+
 // Loads running side by side, in slots: start begins an item's load in a
 // slot, ended tells when that load is over, and finish then checks it (one
 // finish at a time, outside the engine's signals) before the slot takes

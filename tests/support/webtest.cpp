@@ -1,4 +1,5 @@
 #include "support/webtest.h"
+#include "support/waiting.h"
 
 #include "web/pageloader.h"
 
@@ -24,7 +25,7 @@ bool loadAndWait(Browser &browser, const std::function<void()> &start, int timeo
                 *done = true;
         });
     start();
-    const bool finished = QTest::qWaitFor([&] { return *done; }, timeoutMs);
+    const bool finished = WaitFor([&] { return *done; }, timeoutMs);
     QObject::disconnect(connection);
     return finished;
 }
@@ -34,7 +35,7 @@ QVariant evalInPage(QWebEngineView *view, const QString &script, quint32 world) 
     view->page()->runJavaScript(script, world,
                                 [result](const QVariant &value) { *result = value; });
     // No answer within the time reads as an invalid value.
-    (void)QTest::qWaitFor([&] { return result->has_value(); }, 20000);
+    (void)WaitFor([&] { return result->has_value(); }, 20000);
     return result->value_or(QVariant());
 }
 

@@ -147,7 +147,7 @@ QList<Expected> ReadIndependently(const QStringList &urls) {
             pages[slot]->runJavaScript(
                 IndependentReading, ReadingWorld,
                 [&](const QVariant &value) { answer = value.toString().toUtf8(); });
-            EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 30000))
+            EXPECT_TRUE(WaitFor([&] { return answer.has_value(); }, 30000))
                 << urls[item].toStdString();
             expected[item] = ExpectedFromReading(answer.value_or(QByteArray("[]")));
         }};

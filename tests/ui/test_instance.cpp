@@ -130,7 +130,7 @@ TEST(Guard, LaterStartAsksTheRunningInstanceToComeToTheFront) {
 
     InstanceWindow later;
     EXPECT_TRUE(CheckPreviousInstance(&later, 1));
-    EXPECT_TRUE(QTest::qWaitFor([&activations] { return activations.count() == 1; }, 5000));
+    EXPECT_TRUE(WaitFor([&activations] { return activations.count() == 1; }, 5000));
 }
 
 TEST_F(Instance, SecondStartEndsWithCodeZeroWhileTheFirstRuns) {

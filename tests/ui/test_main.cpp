@@ -233,11 +233,11 @@ TEST_F(MainWindow, MarkAsDoneTurnsTheRowGreenAtOnce) {
     WriteSetting("log", "sitenumber", 1);
     WriteSetting("log", "profile", 0);
     TForm1 *window = OpenMainWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownRowColour(window, 1) == Red; }));
+    ASSERT_TRUE(WaitFor([&] { return ShownRowColour(window, 1) == Red; }));
 
     // Nothing else repaints the list: only the button's own repaint can show green.
     QTest::mouseClick(Control<QToolButton>(Form1, "BitBtn6"), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ShownRowColour(window, 1) == Green; }));
+    EXPECT_TRUE(WaitFor([&] { return ShownRowColour(window, 1) == Green; }));
     EXPECT_EQ(ShownRowColour(window, 0), Red);
 }
 
@@ -467,8 +467,8 @@ TEST(Opener, ReportsWhenXdgOpenFindsNoProgram) {
         const QString asked = dir.file("asked");
         // A failure is told when the opener ends, after its note.
         if (c.fails) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return failed; }, 5000));
-        } else if (QTest::qWaitFor([&] { return QFileInfo::exists(asked); }, 5000)) {
+            EXPECT_TRUE(WaitFor([&] { return failed; }, 5000));
+        } else if (WaitFor([&] { return QFileInfo::exists(asked); }, 5000)) {
             GiveItTimeToHappen();
         }
         qputenv("PATH", path);

@@ -4,6 +4,7 @@
 #include "page/formfiller.h"
 #include "support/httpserver.h"
 #include "support/recorder.h"
+#include "support/waiting.h"
 #include "support/webtest.h"
 #include "web/browser.h"
 
@@ -236,7 +237,7 @@ TEST_F(BrowserTest, DocumentsThatAreNotHtmlRaiseAClearError) {
         snapshot.html();
         reached = true;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !reporter.entries.isEmpty(); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return !reporter.entries.isEmpty(); }, 20000));
     EXPECT_FALSE(reached);
     EXPECT_EQ(reporter.entries[0].kind, ReportKind::Error);
     EXPECT_TRUE(reporter.entries[0].text.contains("image/png"));

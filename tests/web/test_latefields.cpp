@@ -3,6 +3,7 @@
 
 #include "page/formfiller.h"
 #include "support/httpserver.h"
+#include "support/waiting.h"
 #include "support/webtest.h"
 #include "web/browser.h"
 #include "web/browserpane.h"
