@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <time.h>
+#include <tuple>
 
 namespace {
 
@@ -71,12 +72,20 @@ private:
                                                  : QDir::tempPath() + "/kelvane-XXXXXX"};
 };
 
-class InterruptedSave : public ::testing::TestWithParam<SavedKind> {
+// The kill points of a file are taken in parts, each a test of its own that
+// starts from a whole save: part p takes every KillParts-th point from p, so
+// each part spreads its kills over the whole save as all of them do.
+constexpr int KillParts = 2;
+
+class InterruptedSave : public ::testing::TestWithParam<std::tuple<SavedKind, int>> {
 protected:
     InterruptedSave() { QDir().mkpath("log"); }
 
+    static SavedKind Kind() { return std::get<0>(GetParam()); }
+    static int Part() { return std::get<1>(GetParam()); }
+
     QStringList Arguments(int generation) const {
-        return {KindArgument(GetParam()), QString::number(generation)};
+        return {KindArgument(Kind()), QString::number(generation)};
     }
 
     // Runs one whole save; the nanoseconds between "ready" and "saved".
@@ -96,11 +105,12 @@ protected:
 
 TEST_P(InterruptedSave, KilledAnywhereLeavesOldOrNewWhole) {
     const qint64 duration = TimedSave(1);
-    std::vector<int> state = ReadGenerations(GetParam());
+    std::vector<int> state = ReadGenerations(Kind());
     ASSERT_EQ(state, std::vector<int>(state.size(), 1));
 
-    int killedDuringSave = 0, keptOld = 0, keptNew = 0, leftovers = 0;
-    for (int point = 0; point < KillPoints; ++point) {
+    int kills = 0, killedDuringSave = 0, keptOld = 0, keptNew = 0, leftovers = 0;
+    for (int point = Part(); point < KillPoints; point += KillParts) {
+        ++kills;
         const int generation = point + 2;
         // Spread over the measured save and a half beyond it.
         const qint64 delay = duration * point * 3 / (2 * (KillPoints - 1));
@@ -111,7 +121,7 @@ TEST_P(InterruptedSave, KilledAnywhereLeavesOldOrNewWhole) {
         child.wait();
         killedDuringSave += child.lines().contains("saved") ? 0 : 1;
 
-        const std::vector<int> after = ReadGenerations(GetParam());
+        const std::vector<int> after = ReadGenerations(Kind());
         size_t updated = 0;
         ASSERT_TRUE(IsPrefixUpdate(state, after, generation, updated))
             << "kill point " << point << " (" << delay
@@ -120,18 +130,24 @@ TEST_P(InterruptedSave, KilledAnywhereLeavesOldOrNewWhole) {
         keptOld += updated == 0 ? 1 : 0;
         keptNew += updated == after.size() ? 1 : 0;
         state = after;
-        leftovers += RemoveLeftovers(TargetFile(GetParam()));
+        leftovers += RemoveLeftovers(TargetFile(Kind()));
     }
     std::printf("%s: save %.1f ms; %d kills, %d during the save; old kept %d, new kept %d, "
                 "partly updated %d; temporary files left by the kills %d\n",
-                qPrintable(KindArgument(GetParam())), duration / 1e6, KillPoints, killedDuringSave,
-                keptOld, keptNew, KillPoints - keptOld - keptNew, leftovers);
+                qPrintable(KindArgument(Kind())), duration / 1e6, kills, killedDuringSave, keptOld,
+                keptNew, kills - keptOld - keptNew, leftovers);
     EXPECT_GT(killedDuringSave, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFile, InterruptedSave,
-                         ::testing::Values(SavedKind::Sites, SavedKind::Profiles, SavedKind::Log,
-                                           SavedKind::Settings),
-                         [](const auto &info) { return KindArgument(info.param).toStdString(); });
+                         ::testing::Combine(::testing::Values(SavedKind::Sites, SavedKind::Profiles,
+                                                              SavedKind::Log, SavedKind::Settings),
+                                            ::testing::Range(0, KillParts)),
+                         [](const auto &info) {
+                             return QStringLiteral("%1_part%2")
+                                 .arg(KindArgument(std::get<0>(info.param)))
+                                 .arg(std::get<1>(info.param) + 1)
+                                 .toStdString();
+                         });
 
 } // namespace

@@ -2,9 +2,11 @@
 
 // Helpers for tests that drive the real browser engine.
 
+#include "support/waiting.h"
 #include "web/browser.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <functional>
@@ -39,3 +41,13 @@ QVariant evalInPage(QWebEngineView *view, const QString &script, quint32 world =
 // the world it runs in can see, comma-separated: none in the page's own world.
 inline const QString OurGlobalsInPage = QStringLiteral(
     "Object.getOwnPropertyNames(window).filter(name => name.startsWith('__kelvane')).join()");
+
+// How many pages the page-reading tests load at once.
+inline constexpr int PagesAtOnce = 4;
+
+// Loads each address headless with the program's page loader, PagesAtOnce
+// at a time, and calls read with the page's index and the browser showing
+// it, as soon as its load has ended. A page that cannot be loaded fails the
+// test.
+void ReadPages(const QStringList &addresses,
+               const std::function<void(qsizetype index, Browser &browser)> &read);

@@ -2,18 +2,22 @@
 // and the login form's fields, as an independent reading of each page says.
 
 #include "global/global.h"
+#include "support/corpus.h"
+#include "support/waiting.h"
 #include "support/workdir.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTimer>
+#include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -57,16 +61,6 @@ struct Expected {
     QString passfield;
 };
 
-bool WaitFor(const std::function<bool()> &done, int timeoutMs) {
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.start(timeoutMs);
-    QEventLoop loop;
-    while (!done() && deadline.isActive())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
-
 // The login form is the first form with login fields; the main form the one
 // with the most fields (at least two, first on ties) that is not the login
 // form; failing both, the first form.
@@ -102,55 +96,93 @@ Expected ExpectedFromReading(const QByteArray &json) {
     return expected;
 }
 
-Expected ReadPage(QWebEnginePage &page, const QString &url) {
-    bool loaded = false;
-    const auto connection =
-        QObject::connect(&page, &QWebEnginePage::loadFinished, [&] { loaded = true; });
-    page.load(QUrl(url));
-    EXPECT_TRUE(WaitFor([&] { return loaded; }, 60000)) << url.toStdString();
-    QObject::disconnect(connection);
-    std::optional<QByteArray> answer;
-    page.runJavaScript(IndependentReading, ReadingWorld,
-                       [&](const QVariant &value) { answer = value.toString().toUtf8(); });
-    EXPECT_TRUE(WaitFor([&] { return answer.has_value(); }, 30000)) << url.toStdString();
-    return ExpectedFromReading(answer.value_or(QByteArray("[]")));
-}
+// kelvane-data parse over some addresses, running beside the test in a data
+// folder of its own, so that runs side by side share no engine profile.
+class ParseRun {
+public:
+    ParseRun(const QStringList &urls, int jobs, const QString &folder) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", QDir(folder).filePath(".data"));
+        environment.insert("XDG_CACHE_HOME", QDir(folder).filePath(".cache"));
+        process_.setProcessEnvironment(environment);
+        process_.start(KELVANE_DATA_EXE, QStringList{"parse", "--no-choices", "--format", "json",
+                                                     "--jobs", QString::number(jobs)} +
+                                             urls);
+    }
+    // Waits for the end of the run; its standard output.
+    QByteArray output() {
+        if (process_.state() != QProcess::NotRunning) {
+            EXPECT_TRUE(process_.waitForFinished(600000));
+        }
+        EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process_.exitCode(), 0) << process_.readAllStandardError().toStdString();
+        return process_.readAllStandardOutput();
+    }
 
-QByteArray ParseAll(const QStringList &urls, const QString &jobs) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_DATA_HOME", QDir::current().filePath(".data"));
-    environment.insert("XDG_CACHE_HOME", QDir::current().filePath(".cache"));
-    process.setProcessEnvironment(environment);
-    process.start(KELVANE_DATA_EXE,
-                  QStringList{"parse", "--no-choices", "--format", "json", "--jobs", jobs} + urls);
-    EXPECT_TRUE(process.waitForFinished(600000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return process.readAllStandardOutput();
+private:
+    QProcess process_;
+};
+
+// The independent reading of every page, a few pages at a time in pages of
+// an engine profile that keeps nothing.
+QList<Expected> ReadIndependently(const QStringList &urls) {
+    constexpr int PagesAtOnce = 4;
+    QWebEngineProfile profile;
+    std::vector<std::unique_ptr<QWebEnginePage>> pages;
+    QList<bool> loaded(PagesAtOnce, false);
+    for (int slot = 0; slot < PagesAtOnce; ++slot) {
+        pages.push_back(std::make_unique<QWebEnginePage>(&profile));
+        QObject::connect(pages.back().get(), &QWebEnginePage::loadFinished,
+                         [&loaded, slot] { loaded[slot] = true; });
+    }
+    QList<Expected> expected(urls.size());
+    const SideBySideLoads loads{
+        [&](int slot, qsizetype item) {
+            loaded[slot] = false;
+            pages[slot]->load(QUrl(urls[item]));
+        },
+        [&](int slot) { return loaded[slot]; },
+        [&](int slot, qsizetype item) {
+            std::optional<QByteArray> answer;
+            pages[slot]->runJavaScript(
+                IndependentReading, ReadingWorld,
+                [&](const QVariant &value) { answer = value.toString().toUtf8(); });
+            EXPECT_TRUE(WaitFor([&] { return answer.has_value(); }, 30000))
+                << urls[item].toStdString();
+            expected[item] = ExpectedFromReading(answer.value_or(QByteArray("[]")));
+        }};
+    EXPECT_TRUE(LoadSideBySide(urls.size(), PagesAtOnce, loads, 60000));
+    return expected;
 }
 
 } // namespace
 
-TEST(CliWebCorpus, ParseMatchesAnIndependentReadingOfEveryPage) {
-    const QDir corpus(QStringLiteral(KELVANE_CORPUS_DIR "/forms"));
-    const QStringList pages = corpus.entryList({"*.html", "*.htm"}, QDir::Files, QDir::Name);
-    ASSERT_EQ(pages.size(), 80) << "the corpus is missing at " << corpus.path().toStdString();
+class CliWebCorpus : public ::testing::TestWithParam<int> {};
+
+// Each part of the corpus is parsed one page at a time and, beside it, four
+// pages at a time: pages that finish in any order are written in the order
+// of the list.
+TEST_P(CliWebCorpus, ParseMatchesAnIndependentReadingOfEveryPage) {
+    const QStringList all = CorpusPages();
+    ASSERT_EQ(all.size(), CorpusPageCount)
+        << "the corpus is missing at " << CorpusForms.toStdString();
+    const QStringList pages = CorpusPart(all, GetParam());
     TempWorkDir dir;
     QStringList urls;
     for (const QString &page : pages)
-        urls.append(QUrl::fromLocalFile(corpus.filePath(page)).toString());
+        urls.append(CorpusUrl(page).toString());
 
-    const QByteArray oneAtATime = ParseAll(urls, "1");
-    // Pages that finish in any order are written in the order of the list.
-    EXPECT_EQ(ParseAll(urls, "4"), oneAtATime);
-    const QJsonArray sites = QJsonDocument::fromJson(oneAtATime).array();
+    ParseRun oneAtATime(urls, 1, dir.file("one"));
+    ParseRun fourAtATime(urls, 4, dir.file("four"));
+    const QList<Expected> readings = ReadIndependently(urls);
+    const QByteArray output = oneAtATime.output();
+    EXPECT_EQ(fourAtATime.output(), output);
+    const QJsonArray sites = QJsonDocument::fromJson(output).array();
     ASSERT_EQ(sites.size(), urls.size());
-    QWebEngineProfile profile; // off the record: nothing kept between tests
-    QWebEnginePage page(&profile);
     int withFields = 0;
     for (qsizetype i = 0; i < urls.size(); ++i) {
         SCOPED_TRACE(pages[i].toStdString());
-        const Expected expected = ReadPage(page, urls[i]);
+        const Expected &expected = readings[i];
         const QJsonObject site = sites[i].toObject();
         EXPECT_EQ(site["url"].toString(), urls[i]);
         EXPECT_EQ(site["field"].toString(), expected.field);
@@ -163,3 +195,5 @@ TEST(CliWebCorpus, ParseMatchesAnIndependentReadingOfEveryPage) {
     }
     EXPECT_GT(withFields, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, CliWebCorpus, ::testing::Range(0, CorpusParts));

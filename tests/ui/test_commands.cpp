@@ -5,6 +5,7 @@
 #include "main/forms.h"
 #include "main/main.h"
 #include "support/mainfixture.h"
+#include "support/waiting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -237,7 +238,7 @@ TEST_F(CommandsTest, StopRequestCancelsWhatIsOpenAndClosesWithTheSaves) {
 
         CloseOnRequest();
 
-        ASSERT_TRUE(QTest::qWaitFor([] { return !Form1->isVisible(); }, 5000));
+        ASSERT_TRUE(WaitFor([] { return !Form1->isVisible(); }, 5000));
         EXPECT_FALSE(dialogOpen());
         QList<TStringsite> sites;
         QList<TStringprofile> profiles;
@@ -265,9 +266,9 @@ TEST_F(CommandsTest, SaveWritesBothFilesAndShowsItsProgressWithoutBlocking) {
     EXPECT_EQ(sites, Sites);
     EXPECT_EQ(profiles, Profiles);
 
-    ASSERT_TRUE(QTest::qWaitFor([save] { return save->text() == "Complete!"; }, 5000));
+    ASSERT_TRUE(WaitFor([save] { return save->text() == "Complete!"; }, 5000));
     EXPECT_FALSE(save->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([save] { return save->text() == "Save"; }, 5000));
+    ASSERT_TRUE(WaitFor([save] { return save->text() == "Save"; }, 5000));
     EXPECT_TRUE(save->isEnabled());
 }
 

@@ -3,6 +3,7 @@
 #include "app/checkprevious.h"
 #include "global/version.h"
 #include "support/runprocess.h"
+#include "support/waiting.h"
 #include "support/workdir.h"
 
 #include <QDir>
@@ -124,12 +125,12 @@ TEST(Guard, LaterStartAsksTheRunningInstanceToComeToTheFront) {
         socket.waitForBytesWritten(1000);
         socket.disconnectFromServer();
     }
-    QTest::qWait(300);
+    GiveItTimeToHappen();
     EXPECT_EQ(activations.count(), 0);
 
     InstanceWindow later;
     EXPECT_TRUE(CheckPreviousInstance(&later, 1));
-    EXPECT_TRUE(QTest::qWaitFor([&activations] { return activations.count() == 1; }, 5000));
+    EXPECT_TRUE(WaitFor([&activations] { return activations.count() == 1; }, 5000));
 }
 
 TEST_F(Instance, SecondStartEndsWithCodeZeroWhileTheFirstRuns) {

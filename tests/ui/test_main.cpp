@@ -1,6 +1,7 @@
 #include "global/datafiles.h"
 #include "global/global.h"
 #include "support/mainfixture.h"
+#include "support/waiting.h"
 
 #include "global/clock.h"
 #include "global/inifile.h"
@@ -232,12 +233,11 @@ TEST_F(MainWindow, MarkAsDoneTurnsTheRowGreenAtOnce) {
     WriteSetting("log", "sitenumber", 1);
     WriteSetting("log", "profile", 0);
     TForm1 *window = OpenMainWindow();
-    QTest::qWait(50);
-    ASSERT_EQ(ShownRowColour(window, 1), Red);
+    ASSERT_TRUE(WaitFor([&] { return ShownRowColour(window, 1) == Red; }));
 
+    // Nothing else repaints the list: only the button's own repaint can show green.
     QTest::mouseClick(Control<QToolButton>(Form1, "BitBtn6"), Qt::LeftButton);
-    QTest::qWait(50);
-    EXPECT_EQ(ShownRowColour(window, 1), Green);
+    EXPECT_TRUE(WaitFor([&] { return ShownRowColour(window, 1) == Green; }));
     EXPECT_EQ(ShownRowColour(window, 0), Red);
 }
 
@@ -465,8 +465,12 @@ TEST(Opener, ReportsWhenXdgOpenFindsNoProgram) {
         const QString help = dir.file("Help/help.chm");
         OpenExternal(QUrl::fromLocalFile(help), [&] { failed = true; });
         const QString asked = dir.file("asked");
-        (void)QTest::qWaitFor([&] { return failed || QFileInfo::exists(asked); }, 5000);
-        QTest::qWait(300); // the fake's status arrives after its note
+        // A failure is told when the opener ends, after its note.
+        if (c.fails) {
+            EXPECT_TRUE(WaitFor([&] { return failed; }, 5000));
+        } else if (WaitFor([&] { return QFileInfo::exists(asked); }, 5000)) {
+            GiveItTimeToHappen();
+        }
         qputenv("PATH", path);
         EXPECT_EQ(failed, c.fails);
         QFile note(asked);

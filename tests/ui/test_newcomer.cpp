@@ -8,6 +8,7 @@
 #include "main/forms.h"
 #include "main/main.h"
 #include "support/mainfixture.h"
+#include "support/waiting.h"
 #include "support/webtest.h"
 #include "web/browser.h"
 #include "web/browserpane.h"
@@ -108,8 +109,7 @@ TEST_F(DemoTest, NextSiteAndFillWriteEveryListedValueIntoEachDemoPage) {
             ASSERT_EQ(fields.size(), values.size()) << site.name.toStdString();
             for (qsizetype i = 0; i < fields.size(); ++i) {
                 const QString expected = ResolveVariable(values[i], 0);
-                EXPECT_TRUE(
-                    QTest::qWaitFor([&] { return fieldValue(fields[i]) == expected; }, 10000))
+                EXPECT_TRUE(WaitFor([&] { return fieldValue(fields[i]) == expected; }, 10000))
                     << site.name.toStdString() << ": " << fields[i].toStdString() << " holds \""
                     << fieldValue(fields[i]).toStdString() << "\"";
             }
@@ -134,8 +134,8 @@ TEST_F(DemoTest, TheDirectorysLoginPageTakesItsLoginData) {
     })) << "the page's own link to its login page";
     EXPECT_EQ(browser.LocationURL(), directory.loginurl);
     QTest::mouseClick(Control<QAbstractButton>(Form1, "BitBtn5"), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return fieldValue(directory.userfield) == directory.username; }, 10000));
+    EXPECT_TRUE(
+        WaitFor([&] { return fieldValue(directory.userfield) == directory.username; }, 10000));
     EXPECT_EQ(fieldValue(directory.passfield), directory.password);
 }
 

@@ -12,6 +12,7 @@
 #include "main/main.h"
 #include "main/sitelist.h"
 #include "support/mainfixture.h"
+#include "support/waiting.h"
 #include "support/webtest.h"
 #include "ui/skins.h"
 #include "web/browser.h"
@@ -103,7 +104,8 @@ protected:
     }
 
     void look(QWidget *window, const QString &name, const QString &skin) {
-        QTest::qWait(300); // let the skin's images and the page settle
+        // The skin's layout comes through the event queue.
+        (void)WaitFor([&] { return CutTexts(window).isEmpty(); }, 2000);
         EXPECT_EQ(CutTexts(window).join(QChar(10)).toStdString(), "")
             << name.toStdString() << " in " << (skin.isEmpty() ? "plain" : skin).toStdString();
         if (shots_.isEmpty())
@@ -142,7 +144,7 @@ protected:
         Browser &browser = *main->browserPane()->browser();
         ASSERT_TRUE(loadAndWait(browser, [&] { click(main->centralWidget(), "BitBtn3"); }));
         click(main->centralWidget(), "BitBtn4");
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(WaitFor(
             [&] {
                 return evalInPage(main->browserPane()->view(), "document.forms[0].email.value") ==
                        Profiles[0].email;
@@ -158,19 +160,19 @@ protected:
         look(Form9, "table-view", skin);
         click(Form9, "BitBtn3");
 
-        ASSERT_TRUE(QTest::qWaitFor([] { return Form5->isVisible(); }, 5000));
+        ASSERT_TRUE(WaitFor([] { return Form5->isVisible(); }, 5000));
         click(Form5, "Button3");
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2));
         click(Form2, "Button1");
         auto *forms = Form2->findChild<QListWidget *>("ListBox1");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return forms->count() > 0; }, 20000));
+        ASSERT_TRUE(WaitFor([&] { return forms->count() > 0; }, 20000));
         QTest::mouseClick(forms->viewport(), Qt::LeftButton, {},
                           forms->visualItemRect(forms->item(0)).center());
         look(Form2, "form-parser", skin);
         Form2->hide();
         click(Form5, "Button2");
 
-        ASSERT_TRUE(QTest::qWaitFor([&] { return main->isEnabled(); }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return main->isEnabled(); }, 5000));
         click(main->centralWidget(), "Button5");
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form6));
         look(Form6, "profile-editor", skin);
@@ -269,7 +271,7 @@ TEST_F(LooksTest, TheSubmittedBoxShowsItsLongestDateInEveryLook) {
     ASSERT_FALSE(submitted->text().isEmpty());
     for (const QString &skin : QStringList{QString()} + ListSkins(dir.file(SkinsFolderName))) {
         chooseSkin(skin);
-        QTest::qWait(50);
+        (void)WaitFor([] { return CutTexts(Form1).filter("Edit3").isEmpty(); }, 2000);
         const QStringList cut = CutTexts(Form1).filter("Edit3");
         EXPECT_TRUE(cut.isEmpty()) << (skin.isEmpty() ? "plain" : skin).toStdString() << ": "
                                    << cut.join('\n').toStdString();

@@ -6,6 +6,7 @@
 #include "main/forms.h"
 #include "main/main.h"
 #include "support/mainfixture.h"
+#include "support/waiting.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,7 +52,7 @@ protected:
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
                                 viewport->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(viewport, &event);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Form5->PopupMenu1->isVisible(); }));
+        ASSERT_TRUE(WaitFor([this] { return Form5->PopupMenu1->isVisible(); }));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "main/main.h"
 #include "support/httpserver.h"
 #include "support/mainfixture.h"
+#include "support/waiting.h"
 #include "support/webtest.h"
 #include "web/browser.h"
 #include "web/browserpane.h"
@@ -82,14 +83,14 @@ protected:
         return loadAndWait(browser(), [&] { click(button); });
     }
     // Gives a command that should do nothing the time to do something.
-    static void settle() { QTest::qWait(400); }
+    static void settle() { GiveItTimeToHappen(); }
 
     Browser &browser() const { return *main->browserPane()->browser(); }
     QVariant inPage(const QString &script) const {
         return evalInPage(main->browserPane()->view(), script);
     }
     bool waitForPage(const QString &script, const QVariant &expected) const {
-        return QTest::qWaitFor([&] { return inPage(script) == expected; }, 20000);
+        return WaitFor([&] { return inPage(script) == expected; }, 20000);
     }
     int row() const { return Control<QListWidget>(Form1, "ListBox1")->currentRow(); }
     qsizetype requestsFor(const QString &pageName) const {
@@ -190,7 +191,7 @@ TEST_F(WorkflowTest, FillChoosesOptionsAndTellsWhatFoundNoMatch) {
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     click("BitBtn4");
     auto *status = main->browserPane()->findChild<QLabel *>("Label2");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith("Filled"); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return status->text().startsWith("Filled"); }, 20000));
     EXPECT_EQ(status->text(), "Filled 5 fields; no option matched for 'state'");
     EXPECT_EQ(inPage("seen.country").toString(), "US");
     EXPECT_EQ(inPage("seen.licence").toString(), "2:true");
@@ -201,7 +202,7 @@ TEST_F(WorkflowTest, FillChoosesOptionsAndTellsWhatFoundNoMatch) {
     QTest::mouseClick(fillChoices, Qt::LeftButton);
     ASSERT_TRUE(clickAndLoad("BitBtn1"));
     click("BitBtn4");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == "Filled 1 field"; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return status->text() == "Filled 1 field"; }, 20000));
     EXPECT_EQ(inPage("Object.keys(seen).join()").toString(), "title")
         << "text fields of forms only";
     main->close();
@@ -305,7 +306,7 @@ TEST_F(WorkflowTest, AFramesLoadKeepsWhatWasCorrectedInThePage) {
     auto frameLoads = std::make_shared<int>(0);
     QObject::connect(&browser(), &Browser::documentComplete,
                      [frameLoads](bool topLevel) { *frameLoads += !topLevel; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *frameLoads >= 4; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return *frameLoads >= 4; }, 20000));
     settle();
     EXPECT_EQ(inPage("document.forms.one.name.value").toString(), "Corrected");
     EXPECT_EQ(inPage("JSON.stringify(writes)").toString(), R"({"one.name":1,"one.email":1})");
@@ -328,9 +329,9 @@ TEST_F(WorkflowTest, AutoFillFillsTheFieldsThatComeLateOnceEach) {
     auto *address = main->browserPane()->findChild<QLineEdit *>("AddressEdit");
     auto *progress = main->browserPane()->findChild<QProgressBar *>("ProgressBar1");
     inPage("document.getElementById('section').click()");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return address->text() == page("late.html#section"); }));
+    ASSERT_TRUE(WaitFor([&] { return address->text() == page("late.html#section"); }));
     inPage("history.pushState({}, '', 'late.html?step=2')");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return address->text() == page("late.html?step=2"); }));
+    ASSERT_TRUE(WaitFor([&] { return address->text() == page("late.html?step=2"); }));
     EXPECT_EQ(browser().LocationURL(), page("late.html?step=2"));
     settle();
     EXPECT_FALSE(progress->isVisible());
@@ -352,7 +353,7 @@ TEST_F(WorkflowTest, AWizardGetsItsNewFieldsAndKeepsWhatTheUserTyped) {
     auto *status = Control<QLabel>(Form1, "Label2");
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     click("BitBtn4");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith("Page changed"); }));
+    ASSERT_TRUE(WaitFor([&] { return status->text().startsWith("Page changed"); }));
     EXPECT_EQ(status->text(),
               "Page changed while filling: 1 of 2 fields written; press Fill again");
     EXPECT_EQ(inPage("seen.first").toString(), "Ann");
@@ -362,7 +363,7 @@ TEST_F(WorkflowTest, AWizardGetsItsNewFieldsAndKeepsWhatTheUserTyped) {
     ASSERT_TRUE(clickAndLoad("BitBtn1"));
     ASSERT_TRUE(waitForPage("seen.city", "Springfield"));
     EXPECT_EQ(inPage("seen.email").toString(), "ann@example.org");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return status->text() == "Filled 2 fields"; }))
+    EXPECT_TRUE(WaitFor([&] { return status->text() == "Filled 2 fields"; }))
         << status->text().toStdString();
 
     QWebEngineView *view = main->browserPane()->view();
@@ -402,7 +403,7 @@ TEST_F(WorkflowTest, LoginDialogAsksForTheMissingPasswordAndKeepsIt) {
     open({loginSite("ann", "")}, {});
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     click("BitBtn5");
-    ASSERT_TRUE(QTest::qWaitFor([] { return Form7->isVisible(); }, 20000));
+    ASSERT_TRUE(WaitFor([] { return Form7->isVisible(); }, 20000));
     EXPECT_EQ(Form7->windowTitle(), "Login Info");
     EXPECT_EQ(Control<QLineEdit>(Form7, "Edit1")->text(), "ann");
     EXPECT_EQ(Control<QLineEdit>(Form7, "Edit2")->text(), "");
@@ -416,7 +417,7 @@ TEST_F(WorkflowTest, LoginDialogAsksForTheMissingPasswordAndKeepsIt) {
                      ".join(' ')")
                   .toString(),
               "ann s3cret ann s3cret");
-    ASSERT_TRUE(QTest::qWaitFor([] { return !Form7->isVisible(); }, 5000));
+    ASSERT_TRUE(WaitFor([] { return !Form7->isVisible(); }, 5000));
     EXPECT_TRUE(MainWindowEnabled());
     EXPECT_EQ(Sites[0].username, "ann");
     EXPECT_EQ(Sites[0].password, "s3cret");
@@ -432,7 +433,7 @@ TEST_F(WorkflowTest, LoginDialogCancelChangesNothingAndHoldsTyping) {
     open({loginSite("", "pw")}, {});
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     click("BitBtn5");
-    ASSERT_TRUE(QTest::qWaitFor([] { return Form7->isVisible(); }, 20000));
+    ASSERT_TRUE(WaitFor([] { return Form7->isVisible(); }, 20000));
     QTest::keyClicks(Control<QLineEdit>(Form7, "Edit1"), QString(40, 'u'));
     EXPECT_EQ(Control<QLineEdit>(Form7, "Edit1")->text(),
               QString(StoredWidth<&TSiteFileRecord::username>, 'u'))
@@ -477,7 +478,7 @@ TEST_F(WorkflowTest, ACommandOnAPageThatIsNotHtmlShowsTheErrorAndGoesOn) {
     text.url = server.url("/plain.txt");
     open({text, siteOn("B", "site.html")}, {.autoFill = true});
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !reporter.entries.isEmpty(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return !reporter.entries.isEmpty(); }, 20000))
         << "Auto Fill on completion";
     EXPECT_EQ(reporter.entries[0].kind, ReportKind::Error);
     EXPECT_TRUE(reporter.entries[0].text.contains("text/plain"));
@@ -485,8 +486,7 @@ TEST_F(WorkflowTest, ACommandOnAPageThatIsNotHtmlShowsTheErrorAndGoesOn) {
 
     reporter.clear();
     click("BitBtn4");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !reporter.entries.isEmpty(); }, 20000))
-        << "Fill button";
+    ASSERT_TRUE(WaitFor([&] { return !reporter.entries.isEmpty(); }, 20000)) << "Fill button";
     EXPECT_TRUE(reporter.entries[0].text.contains("text/plain"));
 
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
@@ -517,9 +517,9 @@ TEST_F(WorkflowTest, AutoFillWritesNothingIntoAPageOfAnotherDomain) {
         SCOPED_TRACE(site.name.toStdString());
         status->clear();
         ASSERT_TRUE(clickAndLoad("BitBtn3"));
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(WaitFor(
             [&] { return browser().LocationURL() == away && !browser().isLoading(); }, 20000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == refusal; }, 20000))
+        ASSERT_TRUE(WaitFor([&] { return status->text() == refusal; }, 20000))
             << status->text().toStdString();
         settle();
         EXPECT_EQ(inPage("inputs").toInt(), 0);
@@ -542,7 +542,7 @@ TEST_F(WorkflowTest, FillAsksOncePerLoadBeforeWritingIntoAPageOfAnotherDomain) {
                                  .arg(elsewhere.port())
                                  .arg(server.port());
     click("BitBtn4");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !reporter.entries.isEmpty(); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return !reporter.entries.isEmpty(); }, 20000));
     EXPECT_EQ(reporter.entries[0].kind, ReportKind::Confirmation);
     EXPECT_EQ(reporter.texts(), QStringList{question});
     click("BitBtn4");
@@ -576,9 +576,13 @@ TEST_F(WorkflowTest, AFormRebuiltOnEveryChangeIsFilledOnceMoreAtMost) {
     auto *status = Control<QLabel>(Form1, "Label2");
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     ASSERT_TRUE(waitForPage("document.forms.order.name.value", "Ann"));
-    QTest::qWait(1500);
+    // The last fill's status counts what the page holds.
+    ASSERT_TRUE(WaitFor([&] {
+        return status->text() ==
+               QStringLiteral("Filled %1 fields").arg(inPage("holding()").toInt());
+    }));
     const int rebuilds = inPage("rebuilds").toInt();
-    QTest::qWait(1500);
+    settle();
     EXPECT_EQ(inPage("rebuilds").toInt(), rebuilds) << "no more fills";
     EXPECT_LE(rebuilds, 2);
     EXPECT_EQ(status->text(), QStringLiteral("Filled %1 fields").arg(inPage("holding()").toInt()));
@@ -595,7 +599,7 @@ TEST_F(WorkflowTest, FillTakesTheBestOptionAndLeavesHiddenListsAlone) {
     auto *status = Control<QLabel>(Form1, "Label2");
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     click("BitBtn4");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith("Filled"); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return status->text().startsWith("Filled"); }, 20000));
     EXPECT_EQ(status->text(), "Filled 2 fields; several options fit 'city', none was chosen");
     EXPECT_EQ(inPage("JSON.stringify(seen)").toString(), R"({"title":"dr","state":"OR"})");
 }
@@ -693,13 +697,13 @@ TEST_F(LoginBindingTest, LoginDialogFillsNothingOnceThePageHasMoved) {
     open({leakySite("A", "ann", "")}, {});
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     click("BitBtn5");
-    ASSERT_TRUE(QTest::qWaitFor([] { return Form7->isVisible(); }, 20000));
+    ASSERT_TRUE(WaitFor([] { return Form7->isVisible(); }, 20000));
 
     const QString away = elsewhere.url("/workflow/leaky-login.html");
     ASSERT_TRUE(loadAndWait(browser(), [&] { inPage("location.href = '" + away + "'"); }));
     QTest::keyClicks(Control<QLineEdit>(Form7, "Edit2"), "typed-secret");
     QTest::mouseClick(Control<QPushButton>(Form7, "Button1"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !Form7->isVisible(); }, 5000));
+    ASSERT_TRUE(WaitFor([] { return !Form7->isVisible(); }, 5000));
     settle();
     EXPECT_EQ(reporter.texts(),
               QStringList{"The page has moved to another address; nothing was filled."});
@@ -763,13 +767,13 @@ protected:
 
     void focusList() const {
         list()->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == list(); }));
+        ASSERT_TRUE(WaitFor([&] { return focused() == list(); }));
     }
     // The caret in the page's note box, as after a click into it.
     void focusPage() const {
         inPage("document.forms.entry.note.focus()");
         main->browserPane()->view()->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == pageWidget(); }));
+        ASSERT_TRUE(WaitFor([&] { return focused() == pageWidget(); }));
         ASSERT_EQ(activeField(), "note");
     }
     // A key pressed wherever the keyboard focus is.
@@ -814,12 +818,18 @@ TEST_F(KeyboardTest, EachKeyRunsItsCommandFromTheSiteListAndFromInsideThePage) {
         EXPECT_TRUE(waitForPage("seen.pass", "pw")) << "Fill Login Info";
         place();
         press(Qt::CTRL | Qt::Key_D);
-        EXPECT_TRUE(QTest::qWaitFor([] { return Sites[0].submitted == WindowTest::Day; }))
+        EXPECT_TRUE(WaitFor([] { return Sites[0].submitted == WindowTest::Day; }))
             << "Mark as Done";
 
         EXPECT_EQ(pageKeys(), "") << "the page's own handlers never saw the window's keys";
         place();
         press(Qt::CTRL | Qt::Key_B);
+        // The key reaches the page's handler after this returns.
+        if (fromPage) {
+            EXPECT_TRUE(WaitFor([&] { return pageKeys() == "Ctrl+b "; }));
+        } else {
+            settle();
+        }
         EXPECT_EQ(pageKeys(), fromPage ? "Ctrl+b " : "") << "other keys are the page's";
         EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
         DestroyForms();
@@ -853,9 +863,9 @@ TEST_F(KeyboardTest, AfterAFillTheKeyboardIsInTheFirstEmptyField) {
         if (!c.autoFill)
             press(Qt::CTRL | Qt::Key_Return);
         auto *status = Control<QLabel>(Form1, "Label2");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith("Filled"); }));
+        ASSERT_TRUE(WaitFor([&] { return status->text().startsWith("Filled"); }));
         if (c.focusedField) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == pageWidget(); }));
+            EXPECT_TRUE(WaitFor([&] { return focused() == pageWidget(); }));
             EXPECT_EQ(activeField(), c.focusedField);
             QTest::keyClicks(focused(), "x7q");
             EXPECT_TRUE(waitForPage("seen.code", "x7q")) << "typed into the code box";
@@ -885,7 +895,7 @@ TEST_F(KeyboardTest, TheFocusStaysWhileTheUserTypesOrAnotherWindowIsActive) {
             click("BitBtn4");
         }
         auto *status = Control<QLabel>(Form1, "Label2");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == "Filled 2 fields"; }));
+        ASSERT_TRUE(WaitFor([&] { return status->text() == "Filled 2 fields"; }));
         EXPECT_EQ(activeField(), typing ? "note" : "");
         if (typing) {
             QTest::keyClicks(focused(), " there");
@@ -943,13 +953,13 @@ TEST_F(KeyboardTest, TheOfferGoesWithMarkingOrWithTheNextSite) {
         SelectRow(0);
         focusList();
         ASSERT_TRUE(loadAndWait(browser(), [] { press(Qt::CTRL | Qt::Key_G); }));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return activeField() == "code"; }));
+        ASSERT_TRUE(WaitFor([&] { return activeField() == "code"; }));
         QTest::keyClicks(focused(), "x7q");
         ASSERT_TRUE(loadAndWait(browser(), [] { press(Qt::Key_Return); })) << "sent from the page";
         ASSERT_TRUE(offer()->isVisible());
         if (mark) {
             press(Qt::CTRL | Qt::Key_D);
-            ASSERT_TRUE(QTest::qWaitFor([] { return Sites[0].submitted == WindowTest::Day; }));
+            ASSERT_TRUE(WaitFor([] { return Sites[0].submitted == WindowTest::Day; }));
         } else {
             ASSERT_TRUE(loadAndWait(browser(), [] { press(Qt::CTRL | Qt::Key_PageDown); }));
             EXPECT_EQ(Sites[0].submitted, 0) << "the sent site's row stays as it is";

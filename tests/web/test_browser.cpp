@@ -4,6 +4,7 @@
 #include "page/formfiller.h"
 #include "support/httpserver.h"
 #include "support/recorder.h"
+#include "support/waiting.h"
 #include "support/webtest.h"
 #include "web/browser.h"
 
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -78,14 +80,13 @@ TEST_F(BrowserTest, APageThatCannotAnswerBeforeItGoesIsNoError) {
     RecordingReporter reporter;
     auto *busyView = new QWebEngineView;
     auto *busy = new Browser(busyView, busyView);
-    ASSERT_TRUE(loadAndWait(*busy, QUrl("data:text/html,<form><input name=a></form><script>"
-                                        "setTimeout(() => { const end = Date.now() + 3000;"
-                                        " while (Date.now() < end); }, 100)</script>")));
-    QTest::qWait(300);
+    ASSERT_TRUE(loadAndWait(*busy, QUrl("data:text/html,<form><input name=a></form>")));
+    // The page's script holds the page from now on; the reading waits behind it.
+    busyView->page()->runJavaScript("const end = Date.now() + 3000; while (Date.now() < end);");
     bool answered = false;
     busy->takeDocument([&](DocumentSnapshot &) { answered = true; });
     delete busyView;
-    QTest::qWait(500);
+    GiveItTimeToHappen();
     EXPECT_FALSE(answered);
     EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.entries.value(0).text.toStdString();
 }
@@ -236,7 +237,7 @@ TEST_F(BrowserTest, DocumentsThatAreNotHtmlRaiseAClearError) {
         snapshot.html();
         reached = true;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !reporter.entries.isEmpty(); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return !reporter.entries.isEmpty(); }, 20000));
     EXPECT_FALSE(reached);
     EXPECT_EQ(reporter.entries[0].kind, ReportKind::Error);
     EXPECT_TRUE(reporter.entries[0].text.contains("image/png"));

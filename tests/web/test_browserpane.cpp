@@ -2,6 +2,7 @@
 
 #include "support/httpserver.h"
 #include "support/recorder.h"
+#include "support/waiting.h"
 #include "support/webtest.h"
 #include "web/browser.h"
 #include "web/browserpane.h"
@@ -47,6 +48,15 @@ protected:
     static BrowserPane *pane;
     static HttpServer *server;
 };
+
+// The engine tells no end of clearing its cache, and a load that starts
+// while the clear runs may never end. In the program the message box that
+// follows the clear gives it the time; a test that goes on loading waits
+// as long.
+void LetTheCacheClearEnd() {
+    constexpr int CacheClearMs = 1000;
+    (void)WaitFor([] { return false; }, CacheClearMs);
+}
 
 BrowserPane *BrowserPaneTest::pane = nullptr;
 HttpServer *BrowserPaneTest::server = nullptr;
@@ -126,7 +136,7 @@ TEST_F(BrowserPaneTest, AFramesLongNameIsCutBeforeItLeavesThePage) {
                              *shownThen = status();
                          });
     ASSERT_TRUE(loadAndWait(*pane->browser(), QUrl(server->url("/workflow/named-frame.html"))));
-    const bool reported = QTest::qWaitFor([&] { return name->startsWith("nn"); }, 30000);
+    const bool reported = WaitFor([&] { return name->startsWith("nn"); }, 30000);
     QObject::disconnect(connection);
     ASSERT_TRUE(reported);
     const QString shown(300, u'n');
@@ -178,6 +188,7 @@ TEST_F(BrowserPaneTest, ClearCacheEmptiesTheHistoryAndSaysSo) {
     EXPECT_EQ(reporter.entries[0].text, "IE Cache has been deleted");
     EXPECT_FALSE(control<QToolButton>("SpeedButton2")->isEnabled());
     EXPECT_FALSE(pane->browser()->GoBack());
+    LetTheCacheClearEnd();
 }
 
 TEST_F(BrowserPaneTest, TheAddressRowCanBeHidden) {

@@ -3,6 +3,7 @@
 
 #include "page/formfiller.h"
 #include "support/httpserver.h"
+#include "support/waiting.h"
 #include "support/webtest.h"
 #include "web/browser.h"
 #include "web/browserpane.h"
@@ -83,7 +84,7 @@ TEST_F(LateFieldsTest, AddressChangesWithinTheDocumentAreNoNavigations) {
         EXPECT_EQ(pane->findChild<QLineEdit *>("AddressEdit")->text(), change.address);
         EXPECT_EQ(pane->lasturl(), change.address);
     }
-    QTest::qWait(300);
+    GiveItTimeToHappen();
     EXPECT_EQ(started.size(), 0);
     EXPECT_EQ(navigated.size(), 0);
     EXPECT_EQ(completed.size(), 0);
@@ -95,7 +96,7 @@ TEST_F(LateFieldsTest, AddressChangesWithinTheDocumentAreNoNavigations) {
 // a page that does not change reports nothing.
 TEST_F(LateFieldsTest, TheWatcherReportsFieldsThatComeLate) {
     QSignalSpy reports(&browser(), &Browser::fieldsAdded);
-    QTest::qWait(600);
+    GiveItTimeToHappen();
     EXPECT_EQ(reports.size(), 0) << "nothing changed";
 
     inPage("for (let i = 0; i < 3; ++i) setTimeout(() => document.getElementById('app')"
@@ -103,11 +104,11 @@ TEST_F(LateFieldsTest, TheWatcherReportsFieldsThatComeLate) {
            "</form>`), i * 100)");
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() > 0; }));
     EXPECT_EQ(formNames(), (QStringList{"one", "late0", "late1", "late2"}));
-    QTest::qWait(500);
+    GiveItTimeToHappen();
     EXPECT_EQ(reports.size(), 1) << "one report for fields that came together";
 
     inPage("document.getElementById('app').insertAdjacentHTML('beforeend', '<p>no field</p>')");
-    QTest::qWait(600);
+    GiveItTimeToHappen();
     EXPECT_EQ(reports.size(), 1) << "content without fields";
 
     inPage("frames.chat.document.body.insertAdjacentHTML('beforeend', '<textarea></textarea>')");
@@ -122,7 +123,7 @@ TEST_F(LateFieldsTest, APageCannotFakeAWatcherReport) {
     EXPECT_EQ(
         evalInPage(pane->view(), OurGlobalsInPage, QWebEngineScript::ApplicationWorld).toString(),
         "__kelvane");
-    QTest::qWait(600);
+    GiveItTimeToHappen();
     EXPECT_EQ(reports.size(), 0);
 }
 
@@ -165,7 +166,7 @@ TEST_F(LateFieldsTest, AddressesThatCannotLoadSaySoAtOnce) {
     ASSERT_EQ(refused.size(), 1);
     EXPECT_EQ(status(), "Cannot open 'http://': no host");
     EXPECT_FALSE(pane->findChild<QProgressBar *>("ProgressBar1")->isVisibleTo(pane));
-    QTest::qWait(300);
+    GiveItTimeToHappen();
     EXPECT_EQ(started.size(), 0);
     EXPECT_EQ(browser().LocationURL(), server->url("/late/grow.html"));
 }

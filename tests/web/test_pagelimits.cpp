@@ -6,6 +6,7 @@
 #include "global/demoaddress.h"
 #include "support/httpserver.h"
 #include "support/recorder.h"
+#include "support/waiting.h"
 #include "support/webtest.h"
 #include "web/browser.h"
 #include "web/popupwindow.h"
@@ -43,7 +44,7 @@ protected:
     }
     QVariant inPage(const QString &script) { return evalInPage(&view, script); }
     // Gives a request that should do nothing the time to do something.
-    static void settle() { QTest::qWait(2000); }
+    static void settle() { GiveItTimeToHappen(); }
 
     QTemporaryDir dir;
     HttpServer server;
@@ -66,6 +67,7 @@ TEST_F(PageLimitsTest, ALocalPageCannotReadTheDataFilesNorSendThemOut) {
     ASSERT_EQ(snapshot.html()->forms.size(), 1);
     EXPECT_EQ(snapshot.html()->forms[0].elements.last().name, "stolen:nothing")
         << "the page could not read the file beside it";
+    ASSERT_TRUE(WaitFor([&] { return inPage("document.title") == "tried every way"; }, 20000));
     settle();
     EXPECT_FALSE(server.sawText(Secret));
     EXPECT_TRUE(server.received.isEmpty())
@@ -116,7 +118,7 @@ TEST_F(PageLimitsTest, APageThatKeepsOpeningDialogsIsOfferedAStop) {
     server.addPage("/nagging.html",
                    "<script>let n = 0; setInterval(() => alert('again ' + ++n), 50);</script>");
     ASSERT_TRUE(loadAndWait(browser, QUrl(server.url("/nagging.html"))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reporter.entries.size() >= 8; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return reporter.entries.size() >= 8; }, 20000));
     settle();
     QList<ReportKind> kinds;
     for (const RecordingReporter::Entry &entry : reporter.entries)
@@ -129,7 +131,7 @@ TEST_F(PageLimitsTest, APageThatKeepsOpeningDialogsIsOfferedAStop) {
 
     reporter.clear();
     ASSERT_TRUE(loadAndWait(browser, QUrl(server.url("/nagging.html"))));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !reporter.entries.isEmpty(); }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return !reporter.entries.isEmpty(); }, 5000))
         << "a new load may show dialogs again";
     browser.Navigate(server.url("/landed.html"));
 }
@@ -144,9 +146,9 @@ TEST_F(PageLimitsTest, ABlankWindowThePageWritesIntoOpensAsAPopupOfItsOwn) {
                    "</form>'); w.document.close(); }</script>");
     ASSERT_TRUE(loadAndWait(browser, QUrl(server.url("/writer.html"))));
     inPage("pop()");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.findChild<PopupWindow *>() != nullptr; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return view.findChild<PopupWindow *>() != nullptr; }, 10000));
     QPointer<PopupWindow> popup = view.findChild<PopupWindow *>();
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(WaitFor(
         [&] {
             return evalInPage(popup->browser()->view(),
                               "document.forms[0] && document.forms[0].name")
@@ -158,7 +160,7 @@ TEST_F(PageLimitsTest, ABlankWindowThePageWritesIntoOpensAsAPopupOfItsOwn) {
     EXPECT_EQ(inPage("document.forms[0].name").toString(), "main");
 
     view.close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return popup.isNull(); }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return popup.isNull(); }, 5000))
         << "the pop-up closes with its window";
 }
 
@@ -200,7 +202,7 @@ TEST_F(PageLimitsTest, AWebPageCannotSendTheBrowserToTheDemoPages) {
             ASSERT_TRUE(loadAndWait(browser, QUrl(server.url(attack.page))));
             inPage(attack.script);
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !refused.isEmpty(); }, 10000));
+        ASSERT_TRUE(WaitFor([&] { return !refused.isEmpty(); }, 10000));
         const QString reason = refused.first().first().toString();
         EXPECT_TRUE(reason.startsWith("Cannot open '" + demo) &&
                     reason.endsWith("': a web page may not open the demo pages"))

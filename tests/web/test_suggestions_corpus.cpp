@@ -4,21 +4,18 @@
 // (TYPEMAP.md). Writes the tables of docs/suggestions.md when
 // KELVANE_SUGGESTIONS_REPORT names a file.
 
+#include "corpusreadings.h"
 #include "page/formfiller.h"
-#include "support/webtest.h"
-#include "web/browser.h"
+#include "support/corpus.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QWebEngineView>
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString CorpusForms = QStringLiteral(KELVANE_CORPUS_DIR "/forms");
 
 QString ReadText(const QString &path) {
     QFile file(path);
@@ -219,24 +216,18 @@ void WriteReport(const QString &path, const QString &tables) {
 } // namespace
 
 TEST(CorpusSuggestions, MeetTheFloorsOnEveryExpectedField) {
-    const QDir corpus(CorpusForms);
-    const QStringList pages = corpus.entryList({"*.html", "*.htm"}, QDir::Files, QDir::Name);
-    ASSERT_EQ(pages.size(), 80) << "the corpus is missing at " << corpus.path().toStdString();
     const QMap<QString, QString> typeMap = ReadTypeMap();
     ASSERT_FALSE(typeMap.isEmpty());
 
     // Fields outside forms are reported too, as the fill sees them with
     // choices on; the expected files list them.
-    QWebEngineView view;
-    Browser browser(&view);
-    browser.setListing(Listing::WithChoices);
+    const QList<CorpusReading> &readings = CorpusReadings();
+    ASSERT_EQ(readings.size(), CorpusPageCount)
+        << "the corpus is missing at " << CorpusForms.toStdString();
     Tally tally;
-    for (const QString &page : pages) {
-        SCOPED_TRACE(page.toStdString());
-        ASSERT_TRUE(loadAndWait(browser, QUrl::fromLocalFile(corpus.filePath(page)), 60000));
-        DocumentSnapshot snapshot = browser.documentNow();
-        ASSERT_NE(snapshot.html(), nullptr);
-        ScorePage(page, ReportedFields(*snapshot.html()), typeMap, tally);
+    for (const CorpusReading &reading : readings) {
+        SCOPED_TRACE(reading.page.toStdString());
+        ScorePage(reading.page, ReportedFields(reading.document[true]), typeMap, tally);
     }
 
     if (qEnvironmentVariableIsSet("KELVANE_SUGGESTIONS_MISSES"))
