@@ -86,6 +86,18 @@ class BrowserPage : public QWebEnginePage {
 public:
     BrowserPage(QWebEngineProfile *profile, QString secret, QObject *parent)
         : QWebEnginePage(profile, parent), secret_(std::move(secret)) {}
+    ~BrowserPage() override { closing_ = true; }
+
+    // Runs the script in the world; its answer reaches done unless the page
+    // is closing: the engine then answers every pending script with nothing,
+    // from inside this page's destructor, when the windows that asked may be
+    // half destroyed already.
+    void run(const QString &script, quint32 world, std::function<void(const QVariant &)> done) {
+        runJavaScript(script, world, [this, done = std::move(done)](const QVariant &answer) {
+            if (!closing_)
+                done(answer);
+        });
+    }
 
     std::function<void(const QString &)> onFrameReport;
     std::function<void(NavigationType, bool)> onNavigationRequest;
@@ -155,6 +167,7 @@ private:
     }
 
     QString secret_;
+    bool closing_ = false;
 };
 
 namespace {
@@ -388,14 +401,14 @@ void Browser::beginLoad(const QUrl &url) {
 void Browser::tellShownDocumentItIsLeaving() {
     leavingUnconfirmed_ = true;
     const int load = loadCount_;
-    page_->runJavaScript(DocumentLeavingScript(), QWebEngineScript::ApplicationWorld,
-                         [self = QPointer<Browser>(this), load](const QVariant &) {
-                             if (self)
-                                 self->inEngineOrder([self, load] {
-                                     if (self->loadCount_ == load)
-                                         self->leavingUnconfirmed_ = false;
-                                 });
-                         });
+    page_->run(DocumentLeavingScript(), QWebEngineScript::ApplicationWorld,
+               [self = QPointer<Browser>(this), load](const QVariant &) {
+                   if (self)
+                       self->inEngineOrder([self, load] {
+                           if (self->loadCount_ == load)
+                               self->leavingUnconfirmed_ = false;
+                       });
+               });
 }
 
 // Outside a load the address changes only within the document: a # link
@@ -508,11 +521,11 @@ bool Browser::focusIsFree() const {
 void Browser::focusEmptyField(const FieldFocus &focus) {
     if (focus.fields.isEmpty() || !focusIsFree())
         return;
-    page_->runJavaScript(FocusFieldScript(focus), QWebEngineScript::ApplicationWorld,
-                         [self = QPointer<Browser>(this)](const QVariant &moved) {
-                             if (self && moved.toBool() && self->focusIsFree())
-                                 self->view_->setFocus(Qt::OtherFocusReason);
-                         });
+    page_->run(FocusFieldScript(focus), QWebEngineScript::ApplicationWorld,
+               [self = QPointer<Browser>(this)](const QVariant &moved) {
+                   if (self && moved.toBool() && self->focusIsFree())
+                       self->view_->setFocus(Qt::OtherFocusReason);
+               });
 }
 
 void Browser::updateCommandState() {
@@ -546,22 +559,22 @@ void Browser::takeDocument(DocumentCallback done, const SnapshotReading &reading
         });
         return;
     }
-    page_->runJavaScript(SnapshotScript(reading), QWebEngineScript::ApplicationWorld,
-                         [listing = listing_, done = std::move(done)](const QVariant &answer) {
-                             // No answer at all: the page went before it could
-                             // give one (closed with the window); nothing to fill.
-                             if (!answer.isValid())
-                                 return;
-                             guarded([&] {
-                                 const std::optional<PageSnapshot> parsed =
-                                     ParseSnapshot(answer.toString().toUtf8(), listing);
-                                 if (!parsed)
-                                     throw KelvaneError(
-                                         QStringLiteral("The page's forms could not be read."));
-                                 DocumentSnapshot snapshot = DocumentSnapshot::fromParsed(*parsed);
-                                 done(snapshot);
-                             });
-                         });
+    page_->run(SnapshotScript(reading), QWebEngineScript::ApplicationWorld,
+               [listing = listing_, done = std::move(done)](const QVariant &answer) {
+                   // No answer at all: the page went before it could
+                   // give one (closed with the window); nothing to fill.
+                   if (!answer.isValid())
+                       return;
+                   guarded([&] {
+                       const std::optional<PageSnapshot> parsed =
+                           ParseSnapshot(answer.toString().toUtf8(), listing);
+                       if (!parsed)
+                           throw KelvaneError(
+                               QStringLiteral("The page's forms could not be read."));
+                       DocumentSnapshot snapshot = DocumentSnapshot::fromParsed(*parsed);
+                       done(snapshot);
+                   });
+               });
 }
 
 // The apply script's answer: how many values it wrote (-1: another document
@@ -595,7 +608,7 @@ QList<FieldWrite> WritesAt(const QList<FieldWrite> &writes, const QList<int> &ad
 
 void Browser::runWrites(const QString &token, const QList<FieldWrite> &writes, WriteScope scope,
                         int run, std::function<void(const ApplyAnswer &)> then) {
-    page_->runJavaScript(
+    page_->run(
         ApplyScript(token, writes, scope, run, frameSecret_), QWebEngineScript::ApplicationWorld,
         [page = QPointer<BrowserPage>(page_), then = std::move(then)](const QVariant &answer) {
             ApplyAnswer applied = readApplyAnswer(answer);
@@ -603,12 +616,11 @@ void Browser::runWrites(const QString &token, const QList<FieldWrite> &writes, W
                 then(applied);
                 return;
             }
-            page->runJavaScript(ComponentWriteScript(applied.componentWrites),
-                                QWebEngineScript::MainWorld,
-                                [then, applied](const QVariant &components) mutable {
-                                    applied.written += components.toInt();
-                                    then(applied);
-                                });
+            page->run(ComponentWriteScript(applied.componentWrites), QWebEngineScript::MainWorld,
+                      [then, applied](const QVariant &components) mutable {
+                          applied.written += components.toInt();
+                          then(applied);
+                      });
         });
 }
 
@@ -740,15 +752,15 @@ void Browser::readDocument(SnapshotCallback done, const SnapshotReading &reading
         done(DocumentSnapshot::none());
         return;
     }
-    page_->runJavaScript(SnapshotScript(reading), QWebEngineScript::ApplicationWorld,
-                         [listing = listing_, done = std::move(done)](const QVariant &answer) {
-                             if (!answer.isValid())
-                                 return;
-                             const std::optional<PageSnapshot> parsed =
-                                 ParseSnapshot(answer.toString().toUtf8(), listing);
-                             done(parsed ? std::optional(DocumentSnapshot::fromParsed(*parsed))
-                                         : std::nullopt);
-                         });
+    page_->run(SnapshotScript(reading), QWebEngineScript::ApplicationWorld,
+               [listing = listing_, done = std::move(done)](const QVariant &answer) {
+                   if (!answer.isValid())
+                       return;
+                   const std::optional<PageSnapshot> parsed =
+                       ParseSnapshot(answer.toString().toUtf8(), listing);
+                   done(parsed ? std::optional(DocumentSnapshot::fromParsed(*parsed))
+                               : std::nullopt);
+               });
 }
 
 void Browser::askFieldsPending(std::function<void(bool)> done) {
@@ -756,11 +768,11 @@ void Browser::askFieldsPending(std::function<void(bool)> done) {
         done(false);
         return;
     }
-    page_->runJavaScript(FieldsPendingScript(), QWebEngineScript::ApplicationWorld,
-                         [done = std::move(done)](const QVariant &answer) {
-                             if (answer.isValid())
-                                 done(answer.toBool());
-                         });
+    page_->run(FieldsPendingScript(), QWebEngineScript::ApplicationWorld,
+               [done = std::move(done)](const QVariant &answer) {
+                   if (answer.isValid())
+                       done(answer.toBool());
+               });
 }
 
 void Browser::countPageActivity() {
@@ -778,24 +790,23 @@ void Browser::askPageQuiet(int shortMs, int graceMs, std::function<void(bool)> d
         done(false);
         return;
     }
-    page_->runJavaScript(PageQuietNowScript(shortMs, graceMs), QWebEngineScript::MainWorld,
-                         [done = std::move(done)](const QVariant &answer) {
-                             if (answer.isValid())
-                                 done(answer.toBool());
-                         });
+    page_->run(PageQuietNowScript(shortMs, graceMs), QWebEngineScript::MainWorld,
+               [done = std::move(done)](const QVariant &answer) {
+                   if (answer.isValid())
+                       done(answer.toBool());
+               });
 }
 
 QVariant Browser::evaluateNow(const QString &script, int timeoutMs) {
     std::optional<QVariant> answer;
     QEventLoop loop;
     QPointer<QEventLoop> guard(&loop);
-    page_->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                         [&, guard](const QVariant &value) {
-                             if (!guard)
-                                 return;
-                             answer = value;
-                             loop.quit();
-                         });
+    page_->run(script, QWebEngineScript::ApplicationWorld, [&, guard](const QVariant &value) {
+        if (!guard)
+            return;
+        answer = value;
+        loop.quit();
+    });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     if (!answer)
         loop.exec();

@@ -259,6 +259,19 @@ TEST_F(WorkflowTest, FillLoginInfoNamesTheLoginFieldThePageLacks) {
     EXPECT_EQ(inPage("seen['top.user'] + ' ' + seen['side.user']").toString(), "ann ann");
 }
 
+// The engine answers a script still running when its page goes with
+// nothing, from inside the page's destructor: the fill must not take that
+// for an answer and report into windows being destroyed.
+TEST_F(WorkflowTest, ClosingTheWindowWhileAFillIsUnderwayEndsTheFillQuietly) {
+    open({siteOn("A", "busy.html")}, {});
+    ASSERT_TRUE(clickAndLoad("BitBtn3"));
+    click("BitBtn4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor("busy-started") > 0; }, 20000));
+    DestroyForms();
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_TRUE(reporter.entries.isEmpty()) << reporter.texts().join('\n').toStdString();
+}
+
 TEST_F(WorkflowTest, FillWithoutAProfileDoesNothing) {
     open({siteOn("A", "site.html")}, {.profile = false});
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
