@@ -38,6 +38,8 @@
             if (root && !observed.has(root))
                 observe(root);
             holds = holds || matches.call(el, fields) || isComponentField(el);
+            // A list's options hold no roots nor fields.
+            return !(el instanceof HTMLSelectElement);
         }, node);
         return holds;
     };

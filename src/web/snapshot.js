@@ -75,7 +75,11 @@
     // The forms in the order the walk meets them, each with the controls the
     // browser sends with it (and the component fields inside it); the loose
     // text fields, lists and buttons after them.
-    const listed = 'button, fieldset, input:not([type=image]), object, output, select, textarea';
+    // The controls a form has, by tag (read by name, cheaper than a selector
+    // on every element); those outside any form are inputs, lists and areas.
+    const formTags = new Set(['button', 'fieldset', 'input', 'object', 'output', 'select',
+                              'textarea']);
+    const looseTags = new Set(['input', 'select', 'textarea']);
     const forms = [];
     const controlsByForm = new Map();
     const loose = [];
@@ -89,20 +93,21 @@
             (controlsByForm.get(form) ?? controlsByForm.set(form, []).get(form)).push(el);
     };
     walkComposed((el) => {
+        const tag = localNameOf.call(el);
         if (el instanceof HTMLFormElement)
             forms.push(el);
-        if (isComponentField(el)) {
+        if (tag.includes('-') && isComponentField(el)) {
             add(componentFormOf(el), el);
             return false;
         }
-        if (!matches.call(el, listed) && !matches.call(el, nativeControls))
+        if (!formTags.has(tag))
             return;
         if (el.form)
             add(el.form, el);
-        else if (matches.call(el, nativeControls))
+        else if (looseTags.has(tag))
             add(null, el);
         // A list's options hold no fields: the walk does not go through them.
-        return !(el instanceof HTMLSelectElement);
+        return tag !== 'select';
     });
     // The controls of a rich-text editor standing for a text area (its
     // toolbar's, its source view's) are the editor's own, not the form's.
