@@ -1,6 +1,9 @@
 # Convenience targets over CMake; see README.md.
 BUILD ?= build
 JOBS ?= 2
+# Test programs wait on pages and child processes most of their time: two
+# side by side per core (one that keeps a core busy counts as two).
+TEST_JOBS ?= 4
 
 .PHONY: deps build run test package bench fuzz-smoke clean
 
@@ -17,7 +20,7 @@ run: build
 	bash scripts/run.sh $(BUILD)
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 ctest --output-on-failure -j$(TEST_JOBS)
 
 # A Debian package, kelvane_VERSION_amd64.deb, in the build folder.
 package: build

@@ -10,34 +10,27 @@
 
 namespace {
 
-// How often WaitFor asks whether its condition holds.
-constexpr int ConditionPollMs = 5;
-
-// Runs the event loop until stop() holds or the deadline passes.
+// Runs the event loop until stop() holds or the deadline passes; each round
+// sleeps only until the next event.
 void RunEventsUntil(const std::function<bool()> &stop, QDeadlineTimer deadline) {
+    QTimer wake; // an event at the deadline, so that the last round ends
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
     QEventLoop loop;
-    QTimer poll;
-    poll.setSingleShot(true); // not again while a condition runs a loop of its own
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    while (!stop() && !deadline.hasExpired()) {
+        if (!deadline.isForever() && !wake.isActive())
+            wake.start(int(deadline.remainingTime()));
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
         // As QTest::qWaitFor: objects deleted later are gone before each check.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (stop() || deadline.hasExpired())
-            loop.quit();
-        else
-            poll.start(int(std::min<qint64>(ConditionPollMs, deadline.remainingTime())));
-    });
-    poll.start(0);
-    loop.exec();
+    }
 }
 
 } // namespace
 
 bool WaitFor(const std::function<bool()> &done, int timeoutMs) {
-    if (done())
-        return true;
-    bool held = false;
-    RunEventsUntil([&] { return held = done(); }, QDeadlineTimer(timeoutMs));
-    return held;
+    RunEventsUntil(done, QDeadlineTimer(timeoutMs));
+    return done();
 }
 
 bool LoadSideBySide(qsizetype count, int parallel, const SideBySideLoads &loads, int timeoutMs) {

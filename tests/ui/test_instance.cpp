@@ -81,8 +81,9 @@ protected:
                process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
     }
 
+    // Whether the process is still there once it had the time to end.
     static bool StillRuns(QProcess *process) {
-        process->waitForFinished(500);
+        process->waitForFinished(NothingHappensMs);
         return process->state() == QProcess::Running;
     }
 
