@@ -29,8 +29,10 @@ void RunEventsUntil(const std::function<bool()> &stop, QDeadlineTimer deadline) 
 } // namespace
 
 bool WaitFor(const std::function<bool()> &done, int timeoutMs) {
-    RunEventsUntil(done, QDeadlineTimer(timeoutMs));
-    return done();
+    // Asked once more after the wait, a condition that acts would act twice.
+    bool held = false;
+    RunEventsUntil([&] { return held = done(); }, QDeadlineTimer(timeoutMs));
+    return held;
 }
 
 bool LoadSideBySide(qsizetype count, int parallel, const SideBySideLoads &loads, int timeoutMs) {

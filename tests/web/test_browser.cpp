@@ -321,12 +321,24 @@ TEST_F(BrowserTest, ALoadCompletesWithItsOwnDocumentAlsoWhileAFrameKeepsLoading)
     EXPECT_TRUE(server->requests.contains("/stalling.png"));
 }
 
+// The engine may end a load after the next one was asked for, so each step
+// waits for the address it goes to and for that document to be complete.
 TEST_F(BrowserTest, BackAndForwardFollowTheHistory) {
-    ASSERT_TRUE(loadAndWait(*browser, QUrl(server->url("/target.html?one"))));
-    ASSERT_TRUE(loadAndWait(*browser, QUrl(server->url("/target.html?two"))));
-    ASSERT_TRUE(loadAndWait(*browser, [&] { EXPECT_TRUE(browser->GoBack()); }));
-    EXPECT_EQ(browser->LocationURL(), server->url("/target.html?one"));
-    ASSERT_TRUE(loadAndWait(*browser, [&] { EXPECT_TRUE(browser->GoForward()); }));
-    EXPECT_EQ(browser->LocationURL(), server->url("/target.html?two"));
+    const auto shown = [&](const QString &path) {
+        return WaitFor(
+            [&] {
+                return browser->LocationURL() == server->url(path) &&
+                       evalInPage(view, "document.readyState").toString() == "complete";
+            },
+            20000);
+    };
+    browser->Navigate(server->url("/target.html?one"));
+    ASSERT_TRUE(shown("/target.html?one"));
+    browser->Navigate(server->url("/target.html?two"));
+    ASSERT_TRUE(shown("/target.html?two"));
+    ASSERT_TRUE(WaitFor([&] { return browser->GoBack(); }, 20000));
+    ASSERT_TRUE(shown("/target.html?one"));
+    ASSERT_TRUE(WaitFor([&] { return browser->GoForward(); }, 20000));
+    ASSERT_TRUE(shown("/target.html?two"));
     EXPECT_FALSE(browser->GoForward());
 }
