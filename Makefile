@@ -1,9 +1,10 @@
 # Convenience targets over CMake; see README.md.
 BUILD ?= build
 JOBS ?= 2
-# Test programs wait on pages and child processes most of their time: two
-# side by side per core (one that keeps a core busy counts as two).
-TEST_JOBS ?= 4
+# Test programs side by side (one that keeps a core busy counts as two). Two
+# on this 2-core machine: with four, the engine's pages outran tests' limits
+# whenever anything else ran; TEST_JOBS=4 is faster on a machine left alone.
+TEST_JOBS ?= 2
 
 .PHONY: deps build run test package bench fuzz-smoke clean
 
