@@ -280,17 +280,28 @@ TEST_F(BrowserTest, APageCannotFakeAFrameCompletion) {
     EXPECT_EQ(frames, QStringList{"real"});
 }
 
+// The engine may end a page's load after the next one began, so each step
+// waits for the address it goes to and its document, not for a load's end.
 TEST_F(BrowserTest, NewWindowsLoadInTheVisibleBrowser) {
     const QString scripts[] = {"document.getElementById('link').click()",
                                "document.getElementById('script').click()"};
     const QString expected[] = {server->url("/target.html"), server->url("/target.html?script")};
+    const auto shown = [&](const QString &address) {
+        return WaitFor(
+            [&] {
+                return browser->LocationURL() == address &&
+                       evalInPage(view, "document.readyState").toString() == "complete";
+            },
+            20000);
+    };
     const qsizetype windows = QApplication::topLevelWidgets().size();
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(loadAndWait(*browser, QUrl(server->url("/popup.html"))));
+        browser->Navigate(server->url("/popup.html"));
+        ASSERT_TRUE(shown(server->url("/popup.html")));
         QSignalSpy asked(browser, &Browser::newWindow);
-        ASSERT_TRUE(loadAndWait(*browser, [&] { evalInPage(view, scripts[i]); }));
+        evalInPage(view, scripts[i]);
+        ASSERT_TRUE(shown(expected[i]));
         EXPECT_EQ(asked.size(), 1);
-        EXPECT_EQ(browser->LocationURL(), expected[i]);
         EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
     }
 }
