@@ -220,7 +220,7 @@ TEST_F(WorkflowTest, FillNamesTheSiteFieldsThePageLacks) {
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     click("BitBtn4");
     auto *status = Control<QLabel>(Form1, "Label2");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith("Filled"); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return status->text().startsWith("Filled"); }, 20000));
     EXPECT_EQ(status->text(), "Filled 3 fields; not on this page: website, secret");
     EXPECT_EQ(inPage("heard.filter(e => e.startsWith('change')).join(' ')").toString(),
               "change:signup-card/fullname change:input/nickname change:x-note/note");
@@ -239,7 +239,7 @@ TEST_F(WorkflowTest, FillWaitsForListsAnEarlierChoiceFills) {
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     click("BitBtn4");
     auto *status = Control<QLabel>(Form1, "Label2");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith("Filled"); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return status->text().startsWith("Filled"); }, 20000));
     EXPECT_EQ(status->text(), "Filled 3 fields; no option matched for 'city'");
     EXPECT_EQ(inPage("document.forms.ad.state.value + ' ' + document.forms.ad.city.options.length")
                   .toString(),
@@ -254,7 +254,7 @@ TEST_F(WorkflowTest, FillLoginInfoNamesTheLoginFieldThePageLacks) {
     ASSERT_TRUE(clickAndLoad("BitBtn3"));
     click("BitBtn5");
     auto *status = Control<QLabel>(Form1, "Label2");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith("Filled"); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return status->text().startsWith("Filled"); }, 20000));
     EXPECT_EQ(status->text(), "Filled 2 fields; not on this page: passwd");
     EXPECT_EQ(inPage("seen['top.user'] + ' ' + seen['side.user']").toString(), "ann ann");
 }

@@ -3,6 +3,7 @@
 
 #include "page/formfiller.h"
 #include "support/httpserver.h"
+#include "support/waiting.h"
 #include "support/webtest.h"
 #include "web/browser.h"
 
@@ -51,7 +52,7 @@ protected:
             *unmatched = document->unmatchedChoices();
         std::optional<WriteOutcome> outcome;
         browser->apply(*document, [&](const WriteOutcome &result) { outcome = result; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20000));
+        EXPECT_TRUE(WaitFor([&] { return outcome.has_value(); }, 20000));
         return outcome.value_or(WriteOutcome{-1, {}});
     }
     static QVariant inPage(const QString &script) { return evalInPage(view, script); }
@@ -121,7 +122,7 @@ TEST_F(DependentLists, NoWaitWithoutAnEarlierWrite) {
     EXPECT_TRUE(outcome.matchedLate.isEmpty());
     inPage("document.forms.ad.country.value = 'US';"
            "document.forms.ad.country.dispatchEvent(new Event('change', {bubbles: true}))");
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(WaitFor(
         [] { return inPage("document.forms.ad.state.options.length").toInt() == 3; }, 5000));
     EXPECT_EQ(inPage("document.forms.ad.state.value").toString(), "");
     EXPECT_EQ(inPage("heard").toStringList(), QStringList{"change country=US"});

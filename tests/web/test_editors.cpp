@@ -4,6 +4,7 @@
 
 #include "page/formfiller.h"
 #include "support/httpserver.h"
+#include "support/waiting.h"
 #include "support/weblibraries.h"
 #include "support/webtest.h"
 #include "web/browser.h"
@@ -65,8 +66,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(WebLibraryInstalled(GetParam().library));
         ASSERT_TRUE(loadAndWait(*browser, QUrl(server->url(GetParam().path))));
-        ASSERT_TRUE(
-            QTest::qWaitFor([] { return inPage("window.editorReady === true").toBool(); }, 20000))
+        ASSERT_TRUE(WaitFor([] { return inPage("window.editorReady === true").toBool(); }, 20000))
             << "the editor library did not start";
     }
 
@@ -104,7 +104,7 @@ TEST_P(RichTextEditors, FillTypesIntoTheEditorAndTheFormSendsIt) {
         EXPECT_TRUE(heard.contains("editor change")) << heard.join(", ").toStdString();
     EXPECT_EQ(inPage("document.forms[0].title.value").toString(), "Notepad");
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inPage(page.copied).toBool(); }, 5000))
+    ASSERT_TRUE(WaitFor([&] { return inPage(page.copied).toBool(); }, 5000))
         << "the editor copies its content into the area";
     ASSERT_TRUE(loadAndWait(*browser, [] { inPage("document.forms[0].requestSubmit()"); }));
     EXPECT_TRUE(server->sawText("<p>Lightweight</p>")) << "the editor sent the filled text";
@@ -120,8 +120,8 @@ TEST_P(RichTextEditors, TheEditorsUndoTakesTheFill) {
     ASSERT_EQ(browser->applyNow(*document), 1);
     ASSERT_EQ(inPage(page.readData).toString(), "<p>Lightweight</p>");
     inPage(page.undo);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return !inPage(page.readData).toString().contains("Lightweight"); }, 5000))
+    EXPECT_TRUE(
+        WaitFor([&] { return !inPage(page.readData).toString().contains("Lightweight"); }, 5000))
         << inPage(page.readData).toString().toStdString();
 }
 

@@ -78,7 +78,7 @@ TEST_F(LateFieldsTest, AddressChangesWithinTheDocumentAreNoNavigations) {
         SCOPED_TRACE(change.script);
         const qsizetype before = changed.size();
         inPage(change.script);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.size() > before; }));
+        ASSERT_TRUE(WaitFor([&] { return changed.size() > before; }));
         EXPECT_EQ(changed.last().at(0).toString(), change.address);
         EXPECT_EQ(browser().LocationURL(), change.address);
         EXPECT_EQ(pane->findChild<QLineEdit *>("AddressEdit")->text(), change.address);
@@ -102,7 +102,7 @@ TEST_F(LateFieldsTest, TheWatcherReportsFieldsThatComeLate) {
     inPage("for (let i = 0; i < 3; ++i) setTimeout(() => document.getElementById('app')"
            ".insertAdjacentHTML('beforeend', `<form name=\"late${i}\"><input name=\"f${i}\">"
            "</form>`), i * 100)");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return reports.size() > 0; }));
     EXPECT_EQ(formNames(), (QStringList{"one", "late0", "late1", "late2"}));
     GiveItTimeToHappen();
     EXPECT_EQ(reports.size(), 1) << "one report for fields that came together";
@@ -112,7 +112,7 @@ TEST_F(LateFieldsTest, TheWatcherReportsFieldsThatComeLate) {
     EXPECT_EQ(reports.size(), 1) << "content without fields";
 
     inPage("frames.chat.document.body.insertAdjacentHTML('beforeend', '<textarea></textarea>')");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return reports.size() == 2; })) << "a frame's own fields";
+    EXPECT_TRUE(WaitFor([&] { return reports.size() == 2; })) << "a frame's own fields";
 }
 
 TEST_F(LateFieldsTest, APageCannotFakeAWatcherReport) {

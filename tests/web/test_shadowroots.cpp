@@ -5,6 +5,7 @@
 #include "page/formfiller.h"
 #include "page/sitedefinition.h"
 #include "support/httpserver.h"
+#include "support/waiting.h"
 #include "support/weblibraries.h"
 #include "support/webtest.h"
 #include "web/browser.h"
@@ -178,7 +179,7 @@ TEST_F(ShadowRoots, TheWatcherReportsFieldsThatComeIntoShadowRoots) {
         load("late.html");
         QSignalSpy added(browser, &Browser::fieldsAdded);
         inPage(c.script);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !added.isEmpty(); }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return !added.isEmpty(); }, 5000));
     }
 }
 
@@ -187,7 +188,7 @@ TEST_F(ShadowRoots, ALateRootsFieldIsFilledByTheFillOfNewFields) {
     browser->setListing(Listing::WithChoices);
     QSignalSpy added(browser, &Browser::fieldsAdded);
     inPage("defineLater(); true");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !added.isEmpty(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !added.isEmpty(); }, 5000));
     HtmlDocument document = readHtml();
     ASSERT_EQ(formsAndFields(document), QStringList{"<noform> |late|"});
     SetField(*GetForm(document, 0), "late", "arrived");
@@ -209,10 +210,9 @@ TEST_F(ShadowRoots, ALitFormIsReadAndFilledThroughItsComponents) {
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     npm.addPage("/lit-form.html", page.readAll());
     ASSERT_TRUE(loadAndWait(*browser, QUrl(npm.url("/lit-form.html"))));
-    ASSERT_TRUE(QTest::qWaitFor([] {
-        return inPage("!!customElements.get('kv-signup')").toBool();
-    })) << "lit did not start";
-    ASSERT_TRUE(QTest::qWaitFor([] {
+    ASSERT_TRUE(WaitFor([] { return inPage("!!customElements.get('kv-signup')").toBool(); }))
+        << "lit did not start";
+    ASSERT_TRUE(WaitFor([] {
         return inPage("document.querySelector('kv-signup').updateComplete && true").toBool();
     }));
 
@@ -229,7 +229,7 @@ TEST_F(ShadowRoots, ALitFormIsReadAndFilledThroughItsComponents) {
     EXPECT_EQ(browser->applyNow(document), 3);
     EXPECT_EQ(inPage("document.querySelector('kv-signup').sent()").toString(),
               R"({"username":"ann","mail":"ann@example.org","secret":"s3cret"})");
-    EXPECT_TRUE(QTest::qWaitFor([] {
+    EXPECT_TRUE(WaitFor([] {
         return inPage("[...document.querySelector('kv-signup').shadowRoot"
                       ".querySelectorAll('kv-text-field')].map(f => f.shadowRoot"
                       ".querySelector('input').value).join(' ')")
