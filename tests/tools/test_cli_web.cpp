@@ -393,7 +393,10 @@ QStringList Reports(const QString &err) {
     return reports;
 }
 
-TEST_F(CliWeb, ManyPagesAtOnceWriteWhatOnePageAtATimeWrites) {
+// parse and check, each a test of its own.
+class CliWebCommand : public CliWeb, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(CliWebCommand, ManyPagesAtOnceWriteWhatOnePageAtATimeWrites) {
     // Failures between good pages, and slow pages that finish after later ones.
     server.addSlowPage("/slow-signup", FixtureBytes("signup.html"), 1500);
     server.addSlowPage("/slow-login", FixtureBytes("login.html"), 1000);
@@ -407,18 +410,20 @@ TEST_F(CliWeb, ManyPagesAtOnceWriteWhatOnePageAtATimeWrites) {
     sites[5] = WithLogin(sites[5], hangingPage(), "user", "pass");
     ASSERT_TRUE(SaveSitesFile(SitesFileName, sites).ok);
 
-    for (const QStringList &command : {QStringList{"parse"} + pages, QStringList{"check"}}) {
-        SCOPED_TRACE(command.first().toStdString());
-        const QStringList args = command + QStringList{"--timeout", "3", "--jobs"};
-        const CliRun one = KelvaneData(args + QStringList{"1"});
-        const CliRun four = KelvaneData(args + QStringList{"4"});
-        EXPECT_EQ(one.exitCode, 1);
-        EXPECT_EQ(four.exitCode, one.exitCode);
-        EXPECT_FALSE(one.out.isEmpty());
-        EXPECT_EQ(four.out, one.out);
-        EXPECT_EQ(Reports(four.err), Reports(one.err));
-    }
+    const QString command = GetParam();
+    const QStringList args =
+        (command == "parse" ? QStringList{command} + pages : QStringList{command}) +
+        QStringList{"--timeout", "3", "--jobs"};
+    const CliRun one = KelvaneData(args + QStringList{"1"});
+    const CliRun four = KelvaneData(args + QStringList{"4"});
+    EXPECT_EQ(one.exitCode, 1);
+    EXPECT_EQ(four.exitCode, one.exitCode);
+    EXPECT_FALSE(one.out.isEmpty());
+    EXPECT_EQ(four.out, one.out);
+    EXPECT_EQ(Reports(four.err), Reports(one.err));
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliWebCommand, ::testing::Values("parse", "check"));
 
 TEST_F(CliWeb, AHangingPageHoldsUpTheOthersNoLongerThanItsTimeOut) {
     QStringList pages = {hangingPage()};
