@@ -1,8 +1,8 @@
 # Convenience targets over CMake; see README.md.
 BUILD ?= build
 JOBS ?= 2
-# Test programs side by side (one that keeps a core busy counts as two). Two
-# on this 2-core machine: with four, the engine's pages outran tests' limits
+# Test programs side by side (no two that keep a core busy). Two on this
+# 2-core machine: with four, the engine's pages outran tests' limits
 # whenever anything else ran; TEST_JOBS=4 is faster on a machine left alone.
 TEST_JOBS ?= 2
 
